@@ -1,0 +1,153 @@
+#include "vorn/automation/datetime.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "vorn/automation/error.h"
+#include "vorn/automation/ustring.h"
+
+namespace vorn {
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void civilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+const int64_t kEpoch = daysFromCivil(1899, 12, 30);
+constexpr double kMinSerial = -657434.0;            // 0100-01-01
+constexpr double kMaxSerial = 2958465.99999999;     // 9999-12-31 23:59:59
+
+}  // namespace
+
+int daysInMonth(int year, int month) noexcept {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool validDate(int year, int month, int day) noexcept {
+  return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= daysInMonth(year, month);
+}
+
+int DateParts::weekday() const {
+  int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  return static_cast<int>(((days % 7) + 7 + 4) % 7) + 1;  // 1970-01-01 was a Thursday
+}
+
+Date makeDate(const DateParts& p) {
+  if (!validDate(p.year, p.month, p.day) || p.hour < 0 || p.hour > 23 || p.minute < 0 ||
+      p.minute > 59 || p.second < 0 || p.second > 59)
+    raise(err::kInvalidProcedureCall);
+  double days = static_cast<double>(
+      daysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) - kEpoch);
+  double t = (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
+  return Date{days >= 0 ? days + t : days - t};
+}
+
+DateParts splitDate(Date d) {
+  if (!(d.serial >= kMinSerial - 1 && d.serial <= kMaxSerial)) raise(err::kOverflow);
+  double dayPart = std::trunc(d.serial);
+  int64_t secs = std::llround(std::fabs(d.serial - dayPart) * 86400.0);
+  int64_t day = static_cast<int64_t>(dayPart);
+  if (secs >= 86400) {
+    secs -= 86400;
+    day += 1;
+  }
+  DateParts p;
+  civilFromDays(day + kEpoch, p.year, p.month, p.day);
+  p.hour = static_cast<int>(secs / 3600);
+  p.minute = static_cast<int>(secs / 60 % 60);
+  p.second = static_cast<int>(secs % 60);
+  return p;
+}
+
+std::u16string generalDateText(Date d) {
+  DateParts p = splitDate(d);
+  bool hasTime = p.hour || p.minute || p.second;
+  bool hasDate = std::trunc(d.serial) != 0 || !hasTime;
+  char buf[48];
+  if (hasDate && hasTime)
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+  else if (hasDate)
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", p.year, p.month, p.day);
+  else
+    std::snprintf(buf, sizeof buf, "%d:%02d:%02d", p.hour, p.minute, p.second);
+  return fromUtf8(buf);
+}
+
+namespace {
+
+// Reads up to `max` digits; false when none.
+bool readInt(std::u16string_view s, size_t& i, int max, int& out) {
+  size_t start = i;
+  out = 0;
+  while (i < s.size() && i - start < static_cast<size_t>(max) && s[i] >= u'0' && s[i] <= u'9')
+    out = out * 10 + (s[i++] - u'0');
+  return i > start;
+}
+
+bool readTime(std::u16string_view s, size_t& i, DateParts& p) {
+  if (!readInt(s, i, 2, p.hour) || i >= s.size() || s[i] != u':') return false;
+  ++i;
+  if (!readInt(s, i, 2, p.minute)) return false;
+  if (i < s.size() && s[i] == u':') {
+    ++i;
+    if (!readInt(s, i, 2, p.second)) return false;
+  }
+  return p.hour < 24 && p.minute < 60 && p.second < 60;
+}
+
+}  // namespace
+
+std::optional<Date> parseDateText(std::u16string_view s) {
+  while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
+  DateParts p;
+  size_t i = 0;
+  int first;
+  if (!readInt(s, i, 4, first)) return std::nullopt;
+  if (i < s.size() && s[i] == u':') {  // a time alone
+    i = 0;
+    if (!readTime(s, i, p) || i != s.size()) return std::nullopt;
+    return Date{(p.hour * 3600 + p.minute * 60 + p.second) / 86400.0};
+  }
+  if (i >= s.size() || (s[i] != u'/' && s[i] != u'-' && s[i] != u'.')) return std::nullopt;
+  const char16_t sep = s[i];
+  size_t yearDigits = i;
+  ++i;
+  if (!readInt(s, i, 2, p.month) || i >= s.size() || s[i] != sep) return std::nullopt;
+  ++i;
+  if (!readInt(s, i, 2, p.day)) return std::nullopt;
+  p.year = first;
+  if (yearDigits <= 2) p.year += first < 30 ? 2000 : 1900;
+  if (i < s.size()) {
+    if (s[i] != u' ') return std::nullopt;
+    while (i < s.size() && s[i] == u' ') ++i;
+    if (!readTime(s, i, p) || i != s.size()) return std::nullopt;
+  }
+  if (!validDate(p.year, p.month, p.day)) return std::nullopt;
+  return makeDate(p);
+}
+
+}  // namespace vorn

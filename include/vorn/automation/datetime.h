@@ -1,0 +1,34 @@
+// Calendar arithmetic of automation dates (days since 30 December 1899).
+//
+// A negative serial counts days before the epoch while its fraction still
+// counts forwards into the day: -1.25 is 29 December 1899, 06:00.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vorn/automation/variant.h"
+
+namespace vorn {
+
+struct DateParts {
+  int year = 1899, month = 12, day = 30;
+  int hour = 0, minute = 0, second = 0;
+  int weekday() const;  // 1 = Sunday ... 7 = Saturday
+};
+
+// Fails with 5 when a part is out of range (the year must be 100..9999).
+Date makeDate(const DateParts& p);
+// Fails with 6 outside the representable range.
+DateParts splitDate(Date d);
+bool validDate(int year, int month, int day) noexcept;
+int daysInMonth(int year, int month) noexcept;
+
+// General-date text: "yyyy/mm/dd", "h:nn:ss" or both, as the date holds.
+std::u16string generalDateText(Date d);
+// Reads date text: y/m/d (separators "/", "-" or "."), optionally followed by
+// a time h:n[:s], or a time alone. nullopt when it is not a date.
+std::optional<Date> parseDateText(std::u16string_view s);
+
+}  // namespace vorn

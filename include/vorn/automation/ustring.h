@@ -1,0 +1,36 @@
+// UTF-16 strings and the few text helpers the automation core needs.
+//
+// Component strings are std::u16string: lengths and positions count UTF-16
+// code units. UTF-8 appears only at the edges (OS, JSON, diagnostics); the
+// system code page lives in platform/text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+std::string toUtf8(std::u16string_view s);
+// Invalid UTF-8 sequences become U+FFFD; nothing is dropped silently.
+std::u16string fromUtf8(std::string_view s);
+
+// Member names match without regard to case, as automation does. Letters of
+// the ASCII range and their full-width forms fold; other characters compare
+// as they are.
+char16_t foldNameChar(char16_t c) noexcept;
+bool namesEqual(std::u16string_view a, std::u16string_view b) noexcept;
+std::u16string foldName(std::u16string_view s);
+
+// Hash of the folded name, for tables keyed by member name.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view s) const noexcept;
+};
+struct NameEq {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
+    return namesEqual(a, b);
+  }
+};
+
+}  // namespace vorn

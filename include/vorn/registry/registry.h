@@ -1,0 +1,67 @@
+// The class registry: the registration file and CreateObject.
+//
+// The registration file is an INI-style UTF-8 text file (format in
+// docs/registration.md). Each registered class has a section named by its
+// ProgID holding its class id, library path, type library and version;
+// section [settings] and [drives] hold the components' own settings (code
+// page, drive table). Its location is, in order: the path set with
+// setRegistrationFile(), else the per-user default
+// "<home>/.config/vorn/components.ini" (home from the password database).
+//
+// CreateObject finds the class, loads its library with dlopen (once; the
+// library stays loaded until freeUnusedLibraries finds DllCanUnloadNow
+// answering yes), asks DllGetClassObject for the factory and creates an
+// instance. Any failure is error 429 naming the ProgID and the reason.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorn/automation/dispatch.h"
+#include "vorn/registry/guid.h"
+
+namespace vorn::registry {
+
+struct ClassEntry {
+  std::u16string progId;
+  Guid clsid;
+  std::filesystem::path library;
+  std::u16string typeLib;
+  std::string version;
+};
+
+// Where the registration file is.
+std::filesystem::path registrationFile();
+void setRegistrationFile(std::filesystem::path p);  // empty path: back to the default
+std::filesystem::path defaultRegistrationFile();
+
+// Reading and writing entries. Writes lock the file against other writers
+// and replace it atomically (temporary file and rename).
+std::vector<ClassEntry> classes();
+std::optional<ClassEntry> findClass(std::u16string_view progId);
+std::optional<ClassEntry> findClass(const Guid& clsid);
+void writeClass(const ClassEntry& e);
+void removeClass(const Guid& clsid);
+
+// A setting of the components: `section` "settings" or "drives".
+std::optional<std::string> setting(std::string_view section, std::string_view key);
+std::vector<std::pair<std::string, std::string>> settings(std::string_view section);
+void writeSetting(std::string_view section, std::string_view key, std::string_view value);
+
+// Registers or unregisters a server library by calling its entry point.
+// Fails with AutomationError when the library cannot be loaded or refuses.
+void registerLibrary(const std::filesystem::path& library);
+void unregisterLibrary(const std::filesystem::path& library);
+
+// Creates an object by ProgID or class id (error 429 on any failure).
+Ref<Dispatch> CreateObject(std::u16string_view progId);
+Ref<Dispatch> CreateObject(const Guid& clsid);
+
+// Unloads every loaded server library whose DllCanUnloadNow answers yes;
+// returns how many were unloaded.
+int freeUnusedLibraries();
+
+}  // namespace vorn::registry
