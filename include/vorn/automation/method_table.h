@@ -112,8 +112,8 @@ struct MethodTraits<R (C::*)(A...)> {
 template <class R> Variant toResult(R&& r) { return Variant(std::forward<R>(r)); }
 
 template <auto Fn, size_t... I>
-Variant callTyped(Dispatch& self, std::span<Variant> args, std::span<const ParamInfo> params,
-                  std::index_sequence<I...>) {
+Variant callTyped(Dispatch& self, [[maybe_unused]] std::span<Variant> args,
+                  [[maybe_unused]] std::span<const ParamInfo> params, std::index_sequence<I...>) {
   using T = MethodTraits<decltype(Fn)>;
   auto& obj = static_cast<typename T::Class&>(self);
   std::tuple<Binder<typename T::template Arg<I>>...> b{

@@ -1,0 +1,92 @@
+// VornWebCls: the component that serves the applications' web pages.
+//
+// Every method takes its parameters by reference and is callable both as a
+// typed C++ method and late-bound by name (ProgID "VornWeb.VornWebCls"). An
+// object owns the two database connections it opened until they are closed
+// or the object is released; releasing it closes them. Per thread the
+// library keeps one common-function instance, created on first use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vorn/automation/method_table.h"
+#include "vorn/automation/safearray.h"
+#include "vorn/frame/version.h"
+#include "vorn/func/vornfunc.h"
+#include "vorn/registry/server.h"
+
+namespace vorn {
+
+inline constexpr std::u16string_view kVornWebClsProgId = u"VornWeb.VornWebCls";
+
+class VornWebCls : public TableDispatch {
+ public:
+  VornWebCls();
+  ~VornWebCls() override;
+
+  virtual VBool RdoOpen(Variant& ini);  // web
+  virtual void RdoClose();  // web
+  virtual Ref<Dispatch> GetRDBcn();  // web
+  virtual Ref<Dispatch> GetRDBcn2();  // web
+  virtual std::u16string GetWorkFile(Variant& fld, Variant& atr);  // web
+  virtual void DltWorkFile(Variant& fld, Variant& atr);  // web
+  virtual VBool ChkVal(Variant& ctl, std::u16string& ft, Variant& def, VBool& zr, VBool& ms);  // validators
+  virtual VBool ChkStr(Variant& ctl, Variant& ft, Variant& def, int16_t& han, int16_t& stype, VBool& nu);  // validators
+  virtual VBool ChkFormat(Variant& ctl, std::u16string& ft, Variant& def, int16_t& han, VBool& z1, VBool& z2, VBool& z3, VBool& z4);  // validators
+  virtual VBool ChkDate(Variant& ctl, Variant& def, VBool& nu, VBool& short_);  // validators
+  virtual VBool ChkYYMM(Variant& ctl, Variant& def, VBool& nu, VBool& short_);  // validators
+  virtual VBool ChkMMDD(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual VBool ChkYY(Variant& ctl, Variant& def, VBool& nu, VBool& short_);  // validators
+  virtual VBool ChkMM(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual VBool ChkDD(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual VBool ChkTime(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual VBool ChkHHMN(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual VBool ChkMNSC(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual VBool ChkHH(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual VBool ChkMN(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual VBool ChkSC(Variant& ctl, Variant& def, VBool& nu);  // validators
+  virtual Variant CalcDate(Variant& dt, Variant& yb, Variant& ybnm, Variant& ybjp);  // web
+  virtual Variant CalcDays(Variant& days, Variant& yb, Variant& ybnm, Variant& ybjp);  // web
+  virtual Variant GetCmdPara(Variant& para, Variant& i);  // web
+  virtual VBool RepSQLItem(Variant& sql, Variant& swd, Variant& s);  // web
+  virtual VBool RepSQLStr(Variant& sql, Variant& swd, Variant& s);  // web
+  virtual Variant ChkPass(Ref<Dispatch>& RDBcn, Variant& tantoV1, Variant& id, Variant& pass, Variant& jgcd, Variant& bucd, Variant& kacd, Variant& level);  // web
+  virtual std::u16string MidWeb(Variant& s, Variant& st, Variant& ln, Variant& s2);  // web
+  virtual std::u16string FormatWeb(Variant& s, Variant& ft);  // web
+  virtual Variant CnvBin(Variant& txt);  // web
+  virtual VBool WriteTxt(Variant& fnm, Variant& txt);  // web
+  virtual Variant ReadBin(Variant& fnm);  // web
+  virtual VBool WriteBin(Variant& fnm, Variant& bin);  // web
+  virtual VBool WriteUploadBin(Variant& fnm, Variant& bin, Variant& bln, Variant& para);  // web
+  virtual std::u16string GetACntCol(Variant& col, Variant& dnm, Variant& asp, Variant& dat, Variant& ctf);  // web
+  virtual std::u16string CntWebSes(Variant& dnm, Variant& url, Variant& asp, Variant& dat, Variant& vnctup, Variant& ctf);  // web
+  virtual VBool CntWebPage(Variant& ip, Variant& dnm, Variant& url, Variant& log);  // web
+  virtual VBool WebBrdAdd(Variant& cn, Variant& kb, Variant& fl, Variant& text1, Variant& text2, Variant& text3, Variant& text4);  // web
+  virtual std::u16string GetWebFld(Variant& fs, Variant& ph, Variant& hm1, Variant& hm2, Variant& hm3, Variant& hm4);  // web
+  virtual std::u16string GetWebFldIni(Variant& fs, Variant& ph, Variant& hm1, Variant& hm2, Variant& hm3, Variant& hm4, Variant& in1, Variant& in2, Variant& in3, Variant& in4, Variant& ini, Variant& scmgbms, Variant& scmpgms, Variant& scmprvs, Variant& dsn);  // web
+
+  // This thread's common-function instance (created on first use).
+  static VornFuncCls& funcs();
+  // The instance in this thread's slot, or null while it is empty.
+  static VornFuncCls* threadFuncs() noexcept;
+
+  // Releases the connections this object holds, closing each; the same
+  // work as RdoClose, also done when the object is released.
+  void closeConnections() noexcept;
+
+  // The library's live objects and locks.
+  static ServerModule& serverModule();
+  static const ServerClass& serverClass();
+
+ protected:
+  const MethodTable& table() const override;
+
+ private:
+  ModuleCount count_{serverModule()};
+
+  Ref<Dispatch> rdbcn_;   // read-write connection
+  Ref<Dispatch> rdbcn2_;  // read-only connection
+};
+
+}  // namespace vorn

@@ -1,0 +1,12 @@
+#include "vorn/sub/vornsub.h"
+
+namespace vorn {
+
+std::u16string VornSubCls::SetVerSub(std::u16string& ver, std::u16string& verl, std::u16string& dlltitle,
+                                     std::u16string& dllcopy, std::u16string& dllverl) {
+  auto hold = keepAlive();
+  return frame::setVersion(funcs(), ver, verl, dlltitle, dllcopy, dllverl, kComponentTitle,
+                           kComponentFileName, kComponentCopyright);
+}
+
+}  // namespace vorn
