@@ -13,6 +13,17 @@ Dispatch& need(const HostObject& o) {
 
 Path HostObject::operator[](std::u16string_view name) const { return Path(*this, name); }
 Path HostObject::operator[](const char16_t* name) const { return Path(*this, std::u16string_view(name)); }
+Path HostObject::operator[](const char* asciiName) const { return Path(*this, asciiName); }
+
+Path::Step::Step(const char* ascii) {
+  size_t n = std::char_traits<char>::length(ascii);
+  if (n <= sizeof inline_ / sizeof inline_[0]) {
+    for (size_t k = 0; k < n; ++k) inline_[k] = static_cast<unsigned char>(ascii[k]);
+    inlineLen = static_cast<uint8_t>(n);
+  } else {
+    heap.assign(ascii, ascii + n);
+  }
+}
 
 HostObject ObjectOf(const Variant& v) {
   if (Dispatch* d = v.objectIf()) return HostObject(Ref<Dispatch>(d));
@@ -47,12 +58,23 @@ void SetDefault(const HostObject& o, const Variant& v) {
 
 Path Path::operator[](std::u16string_view name) const& {
   Path p(*this);
-  p.steps_.push_back({name, {}});
+  p.steps_.emplace_back(name);
   return p;
 }
 
 Path Path::operator[](std::u16string_view name) && {
-  steps_.push_back({name, {}});
+  steps_.emplace_back(name);
+  return std::move(*this);
+}
+
+Path Path::operator[](const char* asciiName) const& {
+  Path p(*this);
+  p.steps_.emplace_back(asciiName);
+  return p;
+}
+
+Path Path::operator[](const char* asciiName) && {
+  steps_.emplace_back(asciiName);
   return std::move(*this);
 }
 
@@ -61,7 +83,7 @@ Ref<Dispatch> Path::owner() const {
   if (!cur) raise(err::kNoObject);
   for (size_t k = 0; k + 1 < steps_.size(); ++k) {
     Step& s = steps_[k];
-    Variant next = cur->invokeByName(s.name, kGetOrCall, s.args);
+    Variant next = cur->invokeByName(s.name(), kGetOrCall, s.args);
     cur = next.toObject();
   }
   return cur;
@@ -70,7 +92,7 @@ Ref<Dispatch> Path::owner() const {
 Variant Path::get() const {
   Ref<Dispatch> o = owner();
   Step& last = steps_.back();
-  return o->invokeByName(last.name, kGetOrCall, last.args);
+  return o->invokeByName(last.name(), kGetOrCall, last.args);
 }
 
 Variant Path::value() const { return get().valueOf(); }
@@ -82,12 +104,12 @@ void Path::set(const Variant& v) const {
   Step& last = steps_.back();
   if (last.args.empty()) {
     Variant arg = v;
-    o->invokeByName(last.name, kPut, std::span<Variant>(&arg, 1));
+    o->invokeByName(last.name(), kPut, std::span<Variant>(&arg, 1));
     return;
   }
   std::vector<Variant> args = last.args;
   args.push_back(v);
-  o->invokeByName(last.name, kPut, args);
+  o->invokeByName(last.name(), kPut, args);
 }
 
 Variant Path::call(std::initializer_list<Variant> args) const {
@@ -98,10 +120,10 @@ Variant Path::call(std::initializer_list<Variant> args) const {
 Variant Path::callWith(std::span<Variant> args) const {
   Ref<Dispatch> o = owner();
   Step& last = steps_.back();
-  if (last.args.empty()) return o->invokeByName(last.name, kMethod, args);
+  if (last.args.empty()) return o->invokeByName(last.name(), kMethod, args);
   std::vector<Variant> all = last.args;
   all.insert(all.end(), args.begin(), args.end());
-  return o->invokeByName(last.name, kMethod, all);
+  return o->invokeByName(last.name(), kMethod, all);
 }
 
 }  // namespace vorn

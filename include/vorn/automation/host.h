@@ -39,6 +39,7 @@ class HostObject {
 
   Path operator[](std::u16string_view name) const;
   Path operator[](const char16_t* name) const;
+  Path operator[](const char* asciiName) const;
 
  private:
   Ref<Dispatch> obj_;
@@ -55,7 +56,8 @@ void SetDefault(const HostObject& o, const Variant& v);
 
 class Path {
  public:
-  Path(HostObject root, std::u16string_view name) : root_(std::move(root)) { steps_.push_back({name, {}}); }
+  Path(HostObject root, std::u16string_view name) : root_(std::move(root)) { steps_.emplace_back(name); }
+  Path(HostObject root, const char* asciiName) : root_(std::move(root)) { steps_.emplace_back(asciiName); }
   Path(const Path&) = default;
   Path(Path&&) noexcept = default;
 
@@ -64,6 +66,9 @@ class Path {
   Path operator[](std::u16string_view name) &&;
   Path operator[](const char16_t* name) const& { return (*this)[std::u16string_view(name)]; }
   Path operator[](const char16_t* name) && { return std::move(*this)[std::u16string_view(name)]; }
+  // Member names are ASCII in practice and may be written as plain literals.
+  Path operator[](const char* asciiName) const&;
+  Path operator[](const char* asciiName) &&;
   // Index arguments of the last step: a control-array index, List(i), ...
   template <class... A>
   Path operator()(A&&... idx) const& { Path p(*this); (p.steps_.back().args.emplace_back(std::forward<A>(idx)), ...); return p; }
@@ -95,8 +100,19 @@ class Path {
   friend bool operator!=(const Path& a, const Variant& b) { return a.value() != b; }
 
  private:
+  // A step's name: a view of a UTF-16 name, or an ASCII name widened into
+  // the step itself (no allocation for the usual short names).
   struct Step {
-    std::u16string_view name;
+    explicit Step(std::u16string_view n) : wide(n) {}
+    explicit Step(const char* ascii);
+    std::u16string_view name() const {
+      if (!heap.empty()) return heap;
+      return wide.data() ? wide : std::u16string_view(inline_, inlineLen);
+    }
+    std::u16string_view wide;
+    char16_t inline_[28] = {};
+    uint8_t inlineLen = 0;
+    std::u16string heap;
     std::vector<Variant> args;
   };
   // Resolves every step but the last; returns the object owning the last.
