@@ -4,7 +4,7 @@
 // and change times) matches the cached parse, the cached document is used.
 // A file modified less than kRacyWindow before it was read may still change
 // within the same timestamp tick without its stamp changing, so such a
-// "racy" parse is never trusted and the next lookup reads the file again.
+// "racy" parse is not cached and the next lookup reads the file again.
 //
 // Writing: flock(LOCK_EX) on "<file>.lock" (the lock file is never removed:
 // removing it would let two writers lock two different files), read the
@@ -268,8 +268,7 @@ bool racy(const Stamp& s) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   auto ns = [](const timespec& t) { return static_cast<long double>(t.tv_sec) * 1e9L + t.tv_nsec; };
-  long double newest = std::max(ns(s.mtime), ns(s.ctime));
-  return ns(now) - newest < static_cast<long double>(std::chrono::nanoseconds(kRacyWindow).count());
+  return ns(now) - ns(s.mtime) < static_cast<long double>(std::chrono::nanoseconds(kRacyWindow).count());
 }
 
 std::string readAll(int fd, const std::filesystem::path& p) {
@@ -311,13 +310,18 @@ std::optional<std::string> readFile(const std::filesystem::path& p, struct stat*
 
 // The file a write replaces: the target of a symbolic link, so that the
 // link itself survives the rename.
+// The link may dangle (the file is created by the first write), so the link
+// is followed by hand rather than through canonical().
 std::filesystem::path writeTarget(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(file, ec)) {
-    auto target = std::filesystem::weakly_canonical(file, ec);
-    if (!ec) return target;
+  std::filesystem::path p = file;
+  for (int hops = 0; hops < 16; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(p, ec)) return p;
+    std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    p = next.is_absolute() ? next : (p.parent_path() / next).lexically_normal();
   }
-  return file;
+  return p;
 }
 
 }  // namespace
