@@ -120,14 +120,22 @@ void SafeArray::redim(std::vector<Bound> bounds, bool preserve) {
   *this = SafeArray(elem_, std::move(bounds));
 }
 
-std::vector<uint8_t>& SafeArray::byteData() {
+std::span<uint8_t> SafeArray::byteData() {
   if (elem_ != VarType::UI1) raise(err::kTypeMismatch);
   return bytes_;
 }
 
-const std::vector<uint8_t>& SafeArray::byteData() const {
+std::span<const uint8_t> SafeArray::byteData() const {
   if (elem_ != VarType::UI1) raise(err::kTypeMismatch);
   return bytes_;
+}
+
+void SafeArray::assignBytes(std::vector<uint8_t> data) {
+  if (elem_ != VarType::UI1 || bounds_.size() > 1) raise(err::kTypeMismatch);
+  if (data.size() > static_cast<size_t>(INT32_MAX)) raise(err::kOutOfMemory);
+  int32_t lower = bounds_.empty() ? 0 : bounds_[0].lower;
+  bounds_ = {Bound{lower, static_cast<int32_t>(data.size())}};
+  bytes_ = std::move(data);
 }
 
 bool SafeArray::sameAs(const SafeArray& o) const {

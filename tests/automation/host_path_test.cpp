@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fake_object.h"
+#include "support/fake_object.h"
 #include "vorn/automation/host.h"
 
 namespace vorn {

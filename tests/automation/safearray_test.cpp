@@ -63,9 +63,11 @@ TEST(SafeArray, TwoDimensionsAndPreserveOfTheLast) {
 
 TEST(SafeArray, BytesStayContiguousAndTravelByReference) {
   Variant v(SafeArray::bytes({1, 2, 3}));
-  SafeArray& ref = v.array();
-  ref.byteData().push_back(4);  // the caller's array itself
+  SafeArray& ref = v.array();  // the caller's array itself
+  ref.byteData()[0] = 9;
+  ref.assignBytes({9, 2, 3, 4});
   EXPECT_EQ(v.array().size(), 4u);
+  EXPECT_EQ(v.array().ubound(), 3);
   EXPECT_TRUE(v.array().get(3).sameAs(Variant(uint8_t{4})));
   EXPECT_EQ(errorOf([&] { v.array().set(0, Variant(256)); }), err::kOverflow);
   EXPECT_EQ(errorOf([] { SafeArray::strings({u"a"}).byteData(); }), err::kTypeMismatch);

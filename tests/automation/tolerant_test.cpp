@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "fake_object.h"
+#include "support/fake_object.h"
 #include "vorn/automation/host.h"
 #include "vorn/automation/tolerant.h"
 

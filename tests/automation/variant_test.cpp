@@ -2,7 +2,7 @@
 
 #include "support/error_of.h"
 
-#include "fake_object.h"
+#include "support/fake_object.h"
 #include "vorn/automation/datetime.h"
 #include "vorn/automation/safearray.h"
 #include "vorn/automation/variant.h"

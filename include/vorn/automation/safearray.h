@@ -53,10 +53,12 @@ class SafeArray {
   void redim(int32_t lower, int32_t upper, bool preserve);
   void redim(std::vector<Bound> bounds, bool preserve);
 
-  // Contiguous element storage (row-major in the first index for 2-D data
-  // is not promised; use get/set for multi-dimensional arrays).
-  std::vector<uint8_t>& byteData();
-  const std::vector<uint8_t>& byteData() const;
+  // The bytes of a byte array, contiguous (13 for other element kinds).
+  std::span<uint8_t> byteData();
+  std::span<const uint8_t> byteData() const;
+  // Replaces the bytes of a one-dimensional byte array; the lower bound
+  // stays and the upper bound follows the new size.
+  void assignBytes(std::vector<uint8_t> data);
 
   bool sameAs(const SafeArray& o) const;
 

@@ -82,11 +82,11 @@ class VornWebCls : public TableDispatch {
  protected:
   const MethodTable& table() const override;
 
- private:
-  ModuleCount count_{serverModule()};
-
   Ref<Dispatch> rdbcn_;   // read-write connection
   Ref<Dispatch> rdbcn2_;  // read-only connection
+
+ private:
+  ModuleCount count_{serverModule()};
 };
 
 }  // namespace vorn
