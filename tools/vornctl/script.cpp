@@ -1,0 +1,216 @@
+// The script interpreter (syntax in script.h).
+#include "script.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "call.h"
+#include "commands.h"
+#include "session.h"
+#include "usage_error.h"
+#include "vorn/automation/ustring.h"
+#include "vorn/registry/registry.h"
+
+namespace vorn::ctl {
+
+std::vector<std::string> splitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool inWord = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(std::exchange(cur, {}));
+      inWord = false;
+      continue;
+    }
+    if (c == '#' && !inWord) break;
+    inWord = true;
+    if (c == '\'') {
+      size_t end = line.find('\'', i + 1);
+      if (end == std::string_view::npos) throw UsageError("unterminated '...' quote");
+      cur.append(line.substr(i + 1, end - i - 1));
+      i = end;
+    } else if (c == '"') {
+      for (++i;; ++i) {
+        if (i >= line.size()) throw UsageError("unterminated \"...\" quote");
+        char d = line[i];
+        if (d == '"') break;
+        if (d == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) d = line[++i];
+        cur += d;
+      }
+    } else if (c == '\\') {
+      if (i + 1 == line.size()) throw UsageError("a backslash at the end of the line escapes nothing");
+      cur += line[++i];
+    } else {
+      cur += c;
+    }
+  }
+  if (inWord) words.push_back(std::move(cur));
+  return words;
+}
+
+namespace {
+
+bool validName(std::string_view n) {
+  if (n.empty() || (n[0] >= '0' && n[0] <= '9')) return false;
+  for (char c : n)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+std::string checkedName(std::string_view n) {
+  if (!validName(n)) throw UsageError("'" + std::string(n) + "' is no variable name (letters, digits, '_')");
+  return std::string(n);
+}
+
+class Interpreter {
+ public:
+  explicit Interpreter(std::ostream& out) : out_(out) {}
+
+  // Runs one line; throws UsageError for script errors and AutomationError
+  // for failures outside a call. Returns the status of the line.
+  int run(const std::vector<std::string>& w, int line, std::ostream& err) {
+    line_ = line;
+    const std::string& cmd = w[0];
+    if (cmd == "new") {
+      if (w.size() != 3) throw UsageError("usage: new NAME PROGID");
+      vars_[checkedName(w[1])] = create(w[2]);
+      return kExitOk;
+    }
+    if (cmd == "let") {
+      if (w.size() < 4 || w[2] != "=") throw UsageError("usage: let NAME = ARG | new PROGID | call OBJ METHOD [ARG...]");
+      std::string target = checkedName(w[1]);
+      if (w[3] == "call") return call(std::vector<std::string>(w.begin() + 4, w.end()), &target, err);
+      if (w[3] == "new") {
+        if (w.size() != 5) throw UsageError("usage: let NAME = new PROGID");
+        vars_[target] = create(w[4]);
+        return kExitOk;
+      }
+      if (w.size() != 4) throw UsageError("let takes one value (quote a text with blanks)");
+      vars_[target] = value(w[3]);
+      return kExitOk;
+    }
+    if (cmd == "call") return call(std::vector<std::string>(w.begin() + 1, w.end()), nullptr, err);
+    if (cmd == "print") {
+      if (w.size() < 2) throw UsageError("usage: print ARG...");
+      for (size_t k = 1; k < w.size(); ++k) {
+        Json j;
+        j["line"] = line_;
+        j["print"] = w[k];
+        j["value"] = session_.value(value(w[k]));
+        out_ << jsonLine(j) << '\n';
+      }
+      return kExitOk;
+    }
+    if (cmd == "unset") {
+      if (w.size() < 2) throw UsageError("usage: unset NAME...");
+      for (size_t k = 1; k < w.size(); ++k) variable(w[k]);  // all must exist before any goes
+      for (size_t k = 1; k < w.size(); ++k) vars_.erase(bare(w[k]));
+      return kExitOk;
+    }
+    throw UsageError("unknown statement '" + cmd + "' (new, let, call, print, unset)");
+  }
+
+  void printError(const AutomationError& e) {
+    Json j;
+    j["line"] = line_;
+    j["error"] = errorJson(e);
+    out_ << jsonLine(j) << '\n';
+  }
+
+ private:
+  static std::string bare(std::string_view n) { return std::string(!n.empty() && n[0] == '$' ? n.substr(1) : n); }
+
+  Variant& variable(std::string_view word) {
+    std::string n = bare(word);
+    auto it = vars_.find(checkedName(n));
+    if (it == vars_.end()) throw UsageError("unknown variable $" + n + " (set it with let or new first)");
+    return it->second;
+  }
+
+  Variant value(const std::string& word) {
+    if (!word.empty() && word[0] == '$') return variable(word);
+    return session_.literal(word);
+  }
+
+  Variant create(const std::string& progId) { return Variant(registry::CreateObject(fromUtf8(progId))); }
+
+  int call(const std::vector<std::string>& w, const std::string* target, std::ostream& err) {
+    if (w.size() < 2) throw UsageError("usage: call OBJ METHOD [ARG...]");
+    const std::string objName = bare(w[0]);
+    Variant& objVar = variable(objName);
+    if (!objVar.objectIf()) raise(err::kObjectRequired, fromUtf8("$" + objName));
+    Ref<Dispatch> obj(objVar.objectIf());  // the call keeps it even if a write-back replaces the variable
+
+    // Literals are parsed (and variables checked) before anything is called.
+    std::vector<Variant> args;
+    std::vector<ShownArg> shown;
+    for (size_t k = 2; k < w.size(); ++k) {
+      if (!w[k].empty() && w[k][0] == '$') {
+        args.push_back(variable(w[k]));
+        shown.push_back({k - 2, bare(w[k])});
+      } else {
+        args.push_back(session_.literal(w[k]));
+      }
+    }
+
+    CallOutcome outcome = callLateBound(*obj, fromUtf8(w[1]), args);
+    // Copy-out of the by-reference arguments, in argument order.
+    for (const ShownArg& s : shown) vars_[s.var] = args[s.index];
+    if (target && !outcome.error) vars_[*target] = outcome.result;
+
+    Json record = callRecord(objName, w[1], outcome, args, shown, session_);
+    Json j;
+    j["line"] = line_;
+    for (auto& [k, v] : record.items()) j[k] = v;
+    out_ << jsonLine(j) << '\n';
+    if (outcome.error) {
+      err << errorMessage(*outcome.error);
+      return kExitCallFailed;
+    }
+    return kExitOk;
+  }
+
+  std::ostream& out_;
+  int line_ = 0;
+  Session session_;                    // declared first: the variables go before their forms
+  std::map<std::string, Variant> vars_;
+};
+
+}  // namespace
+
+int runScript(std::istream& in, const std::string& name, bool keepGoing, std::ostream& out, std::ostream& err) {
+  Interpreter interp(out);
+  int worst = kExitOk;
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const std::string where = "vornctl: " + name + ":" + std::to_string(line) + ": ";
+    int status = kExitOk;
+    try {
+      std::vector<std::string> words = splitWords(text);
+      if (words.empty()) continue;
+      std::ostringstream callErr;
+      status = interp.run(words, line, callErr);
+      if (status != kExitOk) err << where << callErr.str() << '\n';
+    } catch (const UsageError& e) {
+      err << where << e.what() << '\n';
+      status = kExitUsage;
+    } catch (const AutomationError& e) {
+      interp.printError(e);
+      err << where << errorMessage(e) << '\n';
+      status = kExitCallFailed;
+    }
+    worst = std::max(worst, status);
+    if (status != kExitOk && !keepGoing) break;
+  }
+  if (in.bad()) {
+    err << "vornctl: " << name << ": read error\n";
+    worst = std::max(worst, kExitUsage);
+  }
+  return worst;
+}
+
+}  // namespace vorn::ctl
