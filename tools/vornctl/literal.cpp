@@ -47,9 +47,9 @@ double floatOf(std::string_view word, std::string_view text, bool single) {
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (t.empty() || ec == std::errc::invalid_argument || end != t.data() + t.size())
     bad(word, "'" + std::string(text) + "' is not a number");
-  if (ec == std::errc::result_out_of_range || !std::isfinite(v) ||
-      (single && std::fabs(v) > std::numeric_limits<float>::max()))
+  if (ec == std::errc::result_out_of_range || (single && std::fabs(v) > std::numeric_limits<float>::max()))
     bad(word, std::string(text) + " is out of range of " + (single ? "f32" : "f64"));
+  if (!std::isfinite(v)) bad(word, "'" + std::string(text) + "' is not a finite number");
   return v;
 }
 
@@ -88,12 +88,9 @@ Date dateOf(std::string_view word, std::string_view text) {
     if (p.hour > 23 || p.minute > 59 || p.second > 59) bad(word, "no such time of day");
   }
   if (text.empty()) bad(word, "a date is expected");
+  if (p.year < 100) bad(word, "the date is out of range (years 100 to 9999)");
   if (!validDate(p.year, p.month, p.day)) bad(word, "no such day");
-  try {
-    return makeDate(p);
-  } catch (const AutomationError&) {
-    bad(word, "the date is out of range (years 100 to 9999)");
-  }
+  return makeDate(p);
 }
 
 // The items of an array literal: split at commas, "\," and "\\" escaped.

@@ -1,0 +1,223 @@
+// vornctl run as a program against the test server: listing, calls with
+// typed literals and their write-back, script mode, and bad input that must
+// end with a clear message and a non-zero status, never a signal.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "run_tool.h"
+
+namespace vorn::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::string kTool = VORNCTL_PATH;
+const std::string kServer = VORN_TEST_SERVER;
+
+class Vornctl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vornctl-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    registry_ = (dir_ / "components.ini").string();
+    ToolRun r = run({"register", kServer});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  ToolRun run(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"--registry", registry_});
+    return runTool(kTool, args, dir_, input);
+  }
+  static json parse(const std::string& line) { return json::parse(line); }
+  static json only(const ToolRun& r) {
+    auto l = r.lines();
+    EXPECT_EQ(l.size(), 1u) << r.out;
+    return l.empty() ? json() : json::parse(l[0]);
+  }
+
+  std::filesystem::path dir_;
+  std::string registry_;
+};
+
+TEST_F(Vornctl, RegisterClassesAndUnregister) {
+  ToolRun c = run({"classes"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out, "VornTest.Echo\t{5A3C9E10-27B4-4F6D-8E11-903A6BC21D47}\t1.00\t" + kServer + "\n");
+  json j = parse(run({"classes", "--json"}).out);
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0]["progId"], "VornTest.Echo");
+  EXPECT_EQ(j[0]["library"], kServer);
+
+  EXPECT_EQ(run({"unregister", kServer}).status, 0);
+  EXPECT_EQ(run({"classes"}).out, "");
+  ToolRun gone = run({"register", (dir_ / "nosuch.so").string()});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.err.find("nosuch.so"), std::string::npos) << gone.err;
+}
+
+TEST_F(Vornctl, MethodsAreListedInTableOrderWithParameterTypes) {
+  ToolRun r = run({"methods", "VornTest.Echo"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto l = r.lines();
+  ASSERT_EQ(l.size(), 9u);
+  EXPECT_EQ(l[0], "1 Echo(s: string): string");
+  EXPECT_EQ(l[3], "4 Fill(items: string array, n: int16): int16");
+  EXPECT_EQ(l[5], "6 Raise(n: int32, msg: string): none");
+  EXPECT_EQ(l[7], "8 Swap(a: Variant, b: Variant): int16");
+
+  json j = parse(run({"methods", "--json", "vorntest.echo"}).out);
+  ASSERT_EQ(j.size(), 9u);
+  EXPECT_EQ(j[2], json::parse(R"({"id":3,"name":"Add","params":[{"name":"a","type":"int16"},{"name":"b","type":"int32"}],"result":"int32"})"));
+}
+
+TEST_F(Vornctl, CallPrintsTheResultAndEveryArgumentAfterTheCall) {
+  struct Case { std::vector<std::string> args; const char* result; std::vector<const char*> after; };
+  const Case cases[] = {
+      {{"Upper", "s:hello"}, R"({"type":"I4","value":5})", {R"({"type":"String","value":"HELLO"})"}},
+      {{"Upper", "bare"}, R"({"type":"I4","value":4})", {R"({"type":"String","value":"BARE"})"}},
+      {{"Add", "i16:2", "i32:40"}, R"({"type":"I4","value":42})", {R"({"type":"I2","value":2})", R"({"type":"I4","value":40})"}},
+      {{"Half", "f32:1.5"}, R"({"type":"R4","value":0.75})", {R"({"type":"R4","value":1.5})"}},
+      {{"Flip", "bool:false"}, R"({"type":"Bool","value":false})", {R"({"type":"Bool","value":true})"}},
+      {{"Fill", "arr@1:s:", "i16:2"}, R"({"type":"I2","value":2})",
+       {R"({"type":"Array","elem":"String","bounds":[{"lower":1,"upper":2}],"items":["item1","item2"]})", R"({"type":"I2","value":2})"}},
+      {{"Swap", "arr@1:v:i16:1,s:a\\,b", "date:2026-12-22T10:20:30"}, R"({"type":"I2","value":8204})",
+       {R"({"type":"Date","value":"2026-12-22T10:20:30"})",
+        R"({"type":"Array","elem":"Variant","bounds":[{"lower":1,"upper":2}],"items":[{"type":"I2","value":1},{"type":"String","value":"a,b"}]})"}},
+      {{"Swap", "nothing", "null"}, R"({"type":"I2","value":9})", {R"({"type":"Null"})", R"({"type":"Object","value":null})"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"call", "VornTest.Echo"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = run(args);
+    EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
+    json j = only(r);
+    EXPECT_EQ(j["object"], "VornTest.Echo");
+    EXPECT_EQ(j["method"], c.args[0]);
+    EXPECT_EQ(j["result"], json::parse(c.result)) << r.out;
+    ASSERT_EQ(j["args"].size(), c.after.size()) << r.out;
+    for (size_t k = 0; k < c.after.size(); ++k) {
+      EXPECT_EQ(j["args"][k]["index"], k + 1);
+      EXPECT_EQ(j["args"][k]["value"], json::parse(c.after[k])) << c.args[0] << " arg " << k + 1;
+    }
+  }
+}
+
+TEST_F(Vornctl, PasswordsAreNeverPrinted) {
+  ToolRun r = run({"call", "VornTest.Echo", "Login", "alice", "s:hunter2-secret"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("hunter2"), std::string::npos) << r.out;
+  EXPECT_EQ(only(r)["args"][1], json::parse(R"({"index":2,"name":"pw","value":{"type":"String","redacted":true}})"));
+  ToolRun bad = run({"call", "VornTest.Echo", "Login", "alice", "arr:s:hunter2"});  // fails converting pw
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ((bad.out + bad.err).find("hunter2"), std::string::npos) << bad.out << bad.err;
+}
+
+TEST_F(Vornctl, AutomationErrorsArePrintedAsJsonWithStatusOne) {
+  ToolRun r = run({"call", "VornTest.Echo", "Raise", "i32:1234", "s:custom failure"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(only(r)["error"], json::parse(R"({"number":1234,"description":"custom failure"})"));
+  EXPECT_NE(r.err.find("error 1234: custom failure"), std::string::npos) << r.err;
+}
+
+TEST_F(Vornctl, ScriptVariablesReceiveWriteBackLiteralsDoNot) {
+  ToolRun r = run({"script", "-"},
+                  "# by reference and by value\n"
+                  "new o VornTest.Echo\n"
+                  "let a = s:abc\n"
+                  "call o Upper $a\n"
+                  "call $o Upper s:lit\n"
+                  "let b = \"s:two words\"\n"
+                  "let n = call o Upper $b\n"
+                  "let items = arr@1:s:\n"
+                  "call o Fill $items i16:3\n"
+                  "print $a $n $items\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto l = r.lines();
+  ASSERT_EQ(l.size(), 7u) << r.out;
+  EXPECT_EQ(parse(l[0]), json::parse(R"({"line":4,"object":"o","method":"Upper","result":{"type":"I4","value":3},
+      "args":[{"index":1,"name":"s","var":"a","value":{"type":"String","value":"ABC"}}]})"));
+  EXPECT_EQ(parse(l[1])["args"], json::array());  // a literal's write-back is not shown: it is lost
+  EXPECT_EQ(parse(l[2])["args"][0]["value"]["value"], "TWO WORDS");
+  EXPECT_EQ(parse(l[4]), json::parse(R"({"line":10,"print":"$a","value":{"type":"String","value":"ABC"}})"));
+  EXPECT_EQ(parse(l[5])["value"], json::parse(R"({"type":"I4","value":9})"));
+  EXPECT_EQ(parse(l[6])["value"]["items"], json::parse(R"(["item1","item2","item3"])"));
+}
+
+TEST_F(Vornctl, ScriptStopsAtTheFirstFailingLineUnlessToldToKeepGoing) {
+  const std::string script =
+      "new o VornTest.Echo\n"
+      "call o Raise i32:5 s:boom\n"
+      "print s:after-call-error\n"
+      "print $undefined\n"
+      "print s:after-script-error\n";
+  ToolRun stop = run({"script"}, script);
+  EXPECT_EQ(stop.status, 1);
+  EXPECT_EQ(stop.lines().size(), 1u) << stop.out;
+  EXPECT_NE(stop.err.find("-:2: error 5: boom"), std::string::npos) << stop.err;
+
+  std::filesystem::path file = dir_ / "run.vs";
+  { std::ofstream(file) << script; }
+  ToolRun go = run({"script", "--keep-going", file.string()});
+  EXPECT_EQ(go.status, 2);  // the worst line: a script error
+  auto l = go.lines();
+  ASSERT_EQ(l.size(), 3u) << go.out;
+  EXPECT_EQ(parse(l[1])["value"]["value"], "after-call-error");
+  EXPECT_EQ(parse(l[2])["value"]["value"], "after-script-error");
+  EXPECT_NE(go.err.find("run.vs:4: unknown variable $undefined"), std::string::npos) << go.err;
+}
+
+TEST_F(Vornctl, BadInputEndsWithAClearMessageAndNoSignal) {
+  std::filesystem::create_directories(dir_ / "afolder.json");
+  struct Case { std::vector<std::string> args; int status; std::vector<std::string> said; const char* input = ""; };
+  const std::vector<Case> cases = {
+      {{"call", "Vorn.NoSuch", "Echo", "s:x"}, 1, {"error 429", "Vorn.NoSuch", "not registered"}},
+      {{"methods", "Vorn.NoSuch"}, 1, {"error 429", "Vorn.NoSuch"}},
+      {{"call", "VornTest.Echo", "NoSuchMethod"}, 1, {"error 438", "NoSuchMethod"}},
+      {{"call", "VornTest.Echo", "Add", "i16:1"}, 1, {"error 450", "Add"}},
+      {{"call", "VornTest.Echo", "Add", "s:abc", "i32:1"}, 1, {"error 13", "argument 1 (a)", "int16"}},
+      {{"call", "VornTest.Echo", "Fill", "s:x", "i16:1"}, 1, {"error 13", "argument 1 (items)", "string array"}},
+      {{"call", "VornTest.Echo", "Add", "i32:70000", "i32:1"}, 1, {"error 6", "argument 1 (a)"}},
+      {{"call", "VornTest.Echo", "Echo", "missing"}, 1, {"error 449"}},
+      {{"call", "VornTest.Echo", "Swap", "form:" + (dir_ / "none.json").string(), "empty"}, 2, {"cannot load form", "none.json"}},
+      {{"call", "VornTest.Echo", "Swap", "form:" + (dir_ / "afolder.json").string(), "empty"}, 2, {"cannot load form", "afolder.json"}},
+      {{"call", "VornTest.Echo", "Echo", "i61:5"}, 2, {"malformed literal 'i61:5'", "s:i61:5"}},
+      {{"call", "VornTest.Echo", "Echo", "arr:s:a\\q"}, 2, {"malformed literal", "backslash"}},
+      {{"call", "VornTest.Echo", "Echo", "$x"}, 2, {"script mode"}},
+      {{"call", "VornTest.Echo"}, 2, {"usage:"}},
+      {{"frobnicate"}, 2, {"unknown command 'frobnicate'"}},
+      {{"methods", "--xml", "VornTest.Echo"}, 2, {"unknown option '--xml'"}},
+      {{"script", (dir_ / "none.vs").string()}, 2, {"cannot read script"}},
+      {{"script"}, 2, {"-:1: unknown statement 'frob'"}, "frob o\n"},
+      {{"script"}, 2, {"-:2: unterminated"}, "new o VornTest.Echo\nlet v = 'open\n"},
+      {{"script"}, 1, {"-:2: error 424", "$v"}, "let v = s:x\ncall v Echo s:y\n"},
+      {{"script"}, 1, {"-:1: error 429"}, "new o Vorn.NoSuch\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run(c.args, c.input);
+    std::string what = c.args[0] + (c.args.size() > 2 ? " " + c.args[2] : "") + (c.args.size() > 3 ? " " + c.args[3] : "");
+    EXPECT_EQ(r.signal, 0) << what;
+    EXPECT_EQ(r.status, c.status) << what << "\n" << r.err;
+    for (const std::string& s : c.said) EXPECT_NE(r.err.find(s), std::string::npos) << what << ": " << r.err;
+    // Automation errors also come as JSON on stdout; every line there is JSON.
+    for (const std::string& line : r.lines()) EXPECT_TRUE(json::accept(line)) << line;
+    if (c.status == 1 && c.args[0] == "call") {
+      EXPECT_TRUE(only(r).contains("error")) << r.out;
+    }
+  }
+}
+
+TEST_F(Vornctl, HelpShowsTheSyntax) {
+  ToolRun r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* s : {"call PROGID METHOD", "arr@L", "i16:N", "form:PATH", "--keep-going", "Exit status"})
+    EXPECT_NE(r.out.find(s), std::string::npos) << s;
+}
+
+}  // namespace
+}  // namespace vorn::testing
