@@ -8,6 +8,11 @@
 
 #include "run_tool.h"
 
+#if VORNCTL_HAVE_FORMS
+#include "vorn/host/form_json.h"
+#include "vorn/host/model.h"
+#endif
+
 namespace vorn::testing {
 namespace {
 
@@ -211,6 +216,28 @@ TEST_F(Vornctl, BadInputEndsWithAClearMessageAndNoSignal) {
     }
   }
 }
+
+#if VORNCTL_HAVE_FORMS
+TEST_F(Vornctl, FormLiteralLoadsTheDescriptionAndOutputDumpsTheForm) {
+  Ref<Dispatch> form = host::newForm(u"FormProbe");
+  host::addControl(*form, u"TextBox", u"TextProbe");
+  const std::string dump = host::dumpFormJson(*form);
+  const auto file = dir_ / "form.json";
+  { std::ofstream(file) << dump; }
+
+  ToolRun r = run({"call", "VornTest.Echo", "Swap", "form:" + file.string(), "s:x"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json b = only(r)["args"][1]["value"];  // the form moved into the second argument
+  EXPECT_EQ(b["type"], "Object");
+  EXPECT_EQ(b["form"], json::parse(dump));
+
+  { std::ofstream(dir_ / "broken.json") << "{not json"; }
+  ToolRun bad = run({"call", "VornTest.Echo", "Swap", "form:" + (dir_ / "broken.json").string(), "empty"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("cannot load form"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("broken.json"), std::string::npos) << bad.err;
+}
+#endif
 
 TEST_F(Vornctl, HelpShowsTheSyntax) {
   ToolRun r = run({"--help"});

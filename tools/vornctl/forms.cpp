@@ -48,8 +48,14 @@ Ref<Dispatch> loadFormObject(const std::filesystem::path& path) {
 
 std::optional<Json> dumpFormObject([[maybe_unused]] Dispatch& form) {
 #if VORNCTL_HAVE_FORMS
+  std::string text;
   try {
-    return Json::parse(host::dumpFormJson(form));
+    text = host::dumpFormJson(form);
+  } catch (const AutomationError&) {
+    return std::nullopt;  // not a form (13)
+  }
+  try {
+    return Json::parse(text);
   } catch (const std::exception& e) {
     return Json{{"dumpError", e.what()}};
   }

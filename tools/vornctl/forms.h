@@ -14,7 +14,8 @@ namespace vorn::ctl {
 bool formsAvailable() noexcept;
 // Loads a form description; throws UsageError naming the file and the reason.
 Ref<Dispatch> loadFormObject(const std::filesystem::path& path);
-// The form's state as the host model dumps it; nullopt when it cannot.
+// The form's state as the host model dumps it; nullopt for an object that
+// is no form of the model.
 std::optional<Json> dumpFormObject(Dispatch& form);
 
 }  // namespace vorn::ctl

@@ -1,10 +1,8 @@
-// What one vornctl run shares between its calls: the forms its literals
-// loaded (so that they are dumped as forms in the output) and the literal
-// and JSON conversions that know about them.
+// What one vornctl run shares between its calls: literal parsing with form
+// loading, and JSON output that dumps forms of the host model whole.
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "json_output.h"
 #include "vorn/automation/dispatch.h"
@@ -13,17 +11,11 @@ namespace vorn::ctl {
 
 class Session {
  public:
-  Session() = default;
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-
   // A typed literal; form: literals load their file.
   Variant literal(std::string_view word);
-  // The JSON form of a value; forms this session loaded are dumped whole.
+  // The JSON form of a value; an object that is a form of the host model
+  // carries its dump under "form".
   Json value(const Variant& v) const;
-
- private:
-  std::vector<Ref<Dispatch>> forms_;  // kept alive, so their identity stays theirs
 };
 
 }  // namespace vorn::ctl
