@@ -35,9 +35,14 @@ class Vornctl : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
+  // Every run must end cleanly: a sanitizer report exits with a status too,
+  // which must not pass for the status a test expects.
   ToolRun run(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), {"--registry", registry_});
-    return runTool(kTool, args, dir_, input);
+    ToolRun r = runTool(kTool, args, dir_, input);
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
+    return r;
   }
   static json parse(const std::string& line) { return json::parse(line); }
   static json only(const ToolRun& r) {
