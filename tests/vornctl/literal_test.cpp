@@ -112,6 +112,18 @@ TEST(Literal, MalformedWordsAreRefusedWithTheReason) {
   }
 }
 
+TEST(Literal, LongMalformedWordsAreCutInTheMessage) {
+  std::string word = "x:" + std::string(500, 'a') + "日本";
+  try {
+    lit(word);
+    FAIL() << "accepted";
+  } catch (const UsageError& e) {
+    std::string m = e.what();
+    EXPECT_LT(m.size(), 300u) << m;
+    EXPECT_NE(m.find("x:aaaa"), std::string::npos) << m;
+  }
+}
+
 TEST(Literal, FormWordsGoToTheLoader) {
   std::string asked;
   Variant v = parseLiteral("form:dir/f.json", [&](const std::string& p) {

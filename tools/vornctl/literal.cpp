@@ -17,8 +17,18 @@ namespace vorn::ctl {
 
 namespace {
 
+// A word as quoted in a message: long words are cut (at a UTF-8 character
+// boundary) so that a stray blob of text does not flood the terminal.
+std::string shown(std::string_view word) {
+  constexpr size_t kMax = 60;
+  if (word.size() <= kMax) return std::string(word);
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(word.substr(0, cut)) + "...";
+}
+
 [[noreturn]] void bad(std::string_view word, const std::string& why) {
-  throw UsageError("malformed literal '" + std::string(word) + "': " + why);
+  throw UsageError("malformed literal '" + shown(word) + "': " + why);
 }
 
 std::optional<int64_t> integer(std::string_view s) {
@@ -33,9 +43,9 @@ std::optional<int64_t> integer(std::string_view s) {
 template <class T>
 T integerOf(std::string_view word, std::string_view text) {
   auto v = integer(text);
-  if (!v) bad(word, "'" + std::string(text) + "' is not a decimal integer");
+  if (!v) bad(word, "'" + shown(text) + "' is not a decimal integer");
   if (*v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
-    bad(word, std::string(text) + " is out of range " + std::to_string(std::numeric_limits<T>::min()) + ".." +
+    bad(word, shown(text) + " is out of range " + std::to_string(std::numeric_limits<T>::min()) + ".." +
                   std::to_string(std::numeric_limits<T>::max()));
   return static_cast<T>(*v);
 }
@@ -46,10 +56,10 @@ double floatOf(std::string_view word, std::string_view text, bool single) {
   double v = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (t.empty() || ec == std::errc::invalid_argument || end != t.data() + t.size())
-    bad(word, "'" + std::string(text) + "' is not a number");
+    bad(word, "'" + shown(text) + "' is not a number");
   if (ec == std::errc::result_out_of_range || (single && std::fabs(v) > std::numeric_limits<float>::max()))
-    bad(word, std::string(text) + " is out of range of " + (single ? "f32" : "f64"));
-  if (!std::isfinite(v)) bad(word, "'" + std::string(text) + "' is not a finite number");
+    bad(word, shown(text) + " is out of range of " + (single ? "f32" : "f64"));
+  if (!std::isfinite(v)) bad(word, "'" + shown(text) + "' is not a finite number");
   return v;
 }
 
@@ -184,7 +194,7 @@ Variant parseLiteral(std::string_view word, const FormLoader& loadForm) {
   if (word == "missing") return Variant(Missing);
   if (word == "nothing") return Variant(Ref<Dispatch>());
   if (!word.empty() && word.front() == '$')
-    throw UsageError("'" + std::string(word) + "': variables exist only in script mode (write s:" + std::string(word) +
+    throw UsageError("'" + shown(word) + "': variables exist only in script mode (write s:" + shown(word) +
                      " for the text)");
 
   size_t colon = word.find(':');
@@ -203,10 +213,10 @@ Variant parseLiteral(std::string_view word, const FormLoader& loadForm) {
   if (prefix.rfind("arr", 0) == 0) return arrayOf(word, prefix, rest, loadForm);
   if (prefix == "form") {
     if (rest.empty()) bad(word, "form: needs the path of a form description file");
-    if (!loadForm) throw UsageError("'" + std::string(word) + "': form literals cannot be used here");
+    if (!loadForm) throw UsageError("'" + shown(word) + "': form literals cannot be used here");
     return loadForm(std::string(rest));
   }
-  bad(word, "unknown kind '" + std::string(prefix) + "' (text with a colon is written s:" + std::string(word) + ")");
+  bad(word, "unknown kind '" + shown(prefix) + "' (text with a colon is written s:" + shown(word) + ")");
 }
 
 }  // namespace vorn::ctl
