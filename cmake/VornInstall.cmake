@@ -1,1 +1,41 @@
-# filled below
+# Installation: headers, libraries, vornctl, a CMake package config
+# (find_package(Vorn) gives Vorn::vornauto, Vorn::vornsub, ...) and
+# pkg-config files (vorn, vorn-sub, vorn-web, vorn-gym, vorn-func, vorn-host).
+include(CMakePackageConfigHelpers)
+
+get_property(_vorn_targets GLOBAL PROPERTY VORN_INSTALL_TARGETS)
+install(TARGETS ${_vorn_targets} EXPORT VornTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(TARGET vornctl)
+  install(TARGETS vornctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vorn DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.h")
+
+set(VORN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vorn)
+install(EXPORT VornTargets NAMESPACE Vorn:: DESTINATION ${VORN_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VornConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/VornConfig.cmake INSTALL_DESTINATION ${VORN_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VornConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/VornConfig.cmake ${PROJECT_BINARY_DIR}/VornConfigVersion.cmake
+  DESTINATION ${VORN_CMAKE_DIR})
+
+# pkg-config: vorn.pc is the automation runtime; one file per component.
+function(vorn_pkgconfig pcname lib requires description)
+  set(VORN_PC_NAME ${pcname})
+  set(VORN_PC_LIB ${lib})
+  set(VORN_PC_REQUIRES ${requires})
+  set(VORN_PC_DESCRIPTION ${description})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/vorn.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pcname}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pcname}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+vorn_pkgconfig(vorn vornauto "" "Vorn automation runtime: variants, late binding, class registry")
+vorn_pkgconfig(vorn-sub vornsub "vorn" "VornSubCls: entry and query form machinery")
+vorn_pkgconfig(vorn-web vornweb "vorn" "VornWebCls: web page machinery")
+vorn_pkgconfig(vorn-gym vorngym "vorn" "VornGymCls: business vocabulary")
+vorn_pkgconfig(vorn-func vornfunc "vorn" "VornFuncCls: common functions")
+vorn_pkgconfig(vorn-host vornhost "vorn" "In-memory host form model and headless runtime")

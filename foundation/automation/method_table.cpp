@@ -30,12 +30,12 @@ MethodTable::MethodTable(std::u16string_view className, std::vector<MethodEntry>
       throw std::logic_error("method table of " + toUtf8(className) + ": " + toUtf8(e.info.name) +
                              " lists a different number of parameters than it takes");
     infos_.push_back(e.info);
-    ids_.emplace(foldName(e.info.name), static_cast<DispId>(k + 1));
+    ids_.emplace(std::u16string(e.info.name), static_cast<DispId>(k + 1));
   }
 }
 
 DispId MethodTable::idOf(std::u16string_view name) const {
-  auto it = ids_.find(foldName(name));
+  auto it = ids_.find(name);
   return it == ids_.end() ? kUnknownMember : it->second;
 }
 
@@ -45,19 +45,19 @@ Variant MethodTable::invoke(Dispatch& self, DispId id, uint8_t kind, std::span<V
     raiseMemberNotFound(self, id == kDefaultMember ? u"(default)" : u"#" + fromUtf8(std::to_string(id)));
   }
   const MethodEntry& e = entries_[static_cast<size_t>(id - 1)];
-  std::u16string where = std::u16string(className_) + u"." + std::u16string(e.info.name);
-  if (!(kind & kGetOrCall)) raise(err::kWrongArgCount, where);
-  if (args.size() != e.info.params.size()) raise(err::kWrongArgCount, where);
+  auto where = [&] { return std::u16string(className_) + u"." + std::u16string(e.info.name); };
+  if (!(kind & kGetOrCall)) raise(err::kWrongArgCount, where());
+  if (args.size() != e.info.params.size()) raise(err::kWrongArgCount, where());
   for (size_t k = 0; k < args.size(); ++k)
-    if (args[k].isMissing()) raise(err::kArgumentNotOptional, where + u": " + std::u16string(e.info.params[k].name));
+    if (args[k].isMissing()) raise(err::kArgumentNotOptional, where() + u": " + std::u16string(e.info.params[k].name));
   try {
     return e.call(self, args, e.info.params);
   } catch (const AutomationError&) {
     throw;
   } catch (const std::bad_alloc&) {
-    raise(err::kOutOfMemory, where);
+    raise(err::kOutOfMemory, where());
   } catch (const std::exception& ex) {
-    raise(err::kInternalError, where + u": " + fromUtf8(ex.what()));
+    raise(err::kInternalError, where() + u": " + fromUtf8(ex.what()));
   }
 }
 

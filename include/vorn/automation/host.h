@@ -56,8 +56,14 @@ void SetDefault(const HostObject& o, const Variant& v);
 
 class Path {
  public:
-  Path(HostObject root, std::u16string_view name) : root_(std::move(root)) { steps_.emplace_back(name); }
-  Path(HostObject root, const char* asciiName) : root_(std::move(root)) { steps_.emplace_back(asciiName); }
+  Path(HostObject root, std::u16string_view name) : root_(std::move(root)) {
+    steps_.reserve(kTypicalDepth);
+    steps_.emplace_back(name);
+  }
+  Path(HostObject root, const char* asciiName) : root_(std::move(root)) {
+    steps_.reserve(kTypicalDepth);
+    steps_.emplace_back(asciiName);
+  }
   Path(const Path&) = default;
   Path(Path&&) noexcept = default;
 
@@ -118,6 +124,7 @@ class Path {
   // Resolves every step but the last; returns the object owning the last.
   Ref<Dispatch> owner() const;
 
+  static constexpr size_t kTypicalDepth = 4;  // fm.DataCtl.Recordset.RecordCount
   HostObject root_;
   // Mutable because invoking a member may write back into its index
   // arguments; the path itself never changes once built.

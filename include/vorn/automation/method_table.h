@@ -29,6 +29,7 @@
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/automation/safearray.h"
+#include "vorn/automation/ustring.h"
 
 namespace vorn {
 
@@ -173,7 +174,7 @@ class MethodTable {
   std::u16string_view className_;
   std::vector<MethodEntry> entries_;
   std::vector<MemberInfo> infos_;
-  std::unordered_map<std::u16string, DispId> ids_;  // folded name -> id
+  std::unordered_map<std::u16string, DispId, NameHash, NameEq> ids_;  // matched without regard to case
 };
 
 // Base of the component classes: Dispatch answered from a MethodTable.

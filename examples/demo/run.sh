@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A walk through the components with vornctl, from a built tree:
+#   examples/demo/run.sh [BUILD_DIR]
+# Registers the libraries of BUILD_DIR in the user's registration file (so
+# that `vornctl call ...` works afterwards without options), lists the
+# classes and their method tables, collects the version texts for an about
+# dialog late-bound, and shows what a method not built yet answers.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+vornctl="$build/bin/vornctl"
+lib="$build/lib"
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "register the component libraries"
+"$vornctl" register "$lib/libvornfunc.so" "$lib/libvornsub.so" "$lib/libvornweb.so" "$lib/libvorngym.so"
+
+step "registered classes"
+"$vornctl" classes
+
+step "method tables"
+total=0
+for progid in VornSub.VornSubCls VornWeb.VornWebCls VornGym.VornGymCls; do
+  n=$("$vornctl" methods "$progid" | wc -l)
+  total=$((total + n))
+  printf '%-20s %3d methods\n' "$progid" "$n"
+done
+printf '%-20s %3d methods\n' "in all" "$total"
+"$vornctl" methods VornGym.VornGymCls
+
+step "SetVerSub, late-bound (five strings written back)"
+"$vornctl" call VornSub.VornSubCls SetVerSub s:1.00 's:~|~2026.12.22 ver 1.00 demo~|~' s: s: s:
+
+step "the about dialog's texts from both components, kept in script variables"
+"$vornctl" script - <<'SCRIPT'
+new sub VornSub.VornSubCls
+new gym VornGym.VornGymCls
+let ver = s:
+let verl = 's:~|~2026.12.22 ver 1.00 demo program~|~'
+let title = s:
+let copy = s:
+let list = s:
+call sub SetVerSub $ver $verl $title $copy $list
+call gym SetVerGym $ver $verl $title $copy $list
+print $title $list
+SCRIPT
+
+step "a method whose subsystem is not built yet answers with an automation error"
+if "$vornctl" call VornGym.VornGymCls SetTrkb 'arr:s:'; then
+  echo "unexpected success" >&2
+  exit 1
+fi
+echo "(exit status 1, as expected)"

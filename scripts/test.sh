@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The tests: installs what is missing, builds with warnings as errors, runs
+# every test; then builds again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the tests there too.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/bootstrap.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"

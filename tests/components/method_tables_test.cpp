@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/error_of.h"
+#include "vorn/automation/ustring.h"
+#include "vorn/gym/vorngym.h"
+#include "vorn/sub/vornsub.h"
+#include "vorn/web/vornweb.h"
+
+namespace vorn {
+namespace {
+
+Variant dummyFor(ParamType t) {
+  switch (t) {
+    case ParamType::String: return Variant(u"");
+    case ParamType::Boolean: return Variant(false);
+    case ParamType::Int16: return Variant(int16_t{0});
+    case ParamType::Int32: return Variant(int32_t{0});
+    case ParamType::Float32: return Variant(1.0f);
+    case ParamType::StringArray: return Variant(SafeArray::vector(VarType::String, 0, 0));
+    case ParamType::Int16Array: return Variant(SafeArray::vector(VarType::I2, 0, 0));
+    case ParamType::Int32Array: return Variant(SafeArray::vector(VarType::I4, 0, 0));
+    default: return Variant();
+  }
+}
+
+struct TableCase {
+  Ref<Dispatch> obj;
+  size_t count;
+  const char16_t* first;
+  const char16_t* last;
+  std::set<std::u16string> built;
+};
+
+std::vector<TableCase> tables() {
+  return {
+      {make<VornSubCls>(), 82, u"SetVerSub", u"RunExcel", {u"SetVerSub"}},
+      {make<VornWebCls>(), 40, u"RdoOpen", u"GetWebFldIni", {}},
+      {make<VornGymCls>(), 4, u"SetVerGym", u"DspTrkb", {u"SetVerGym"}},
+  };
+}
+
+TEST(MethodTables, CountsAndOrder) {
+  for (const auto& c : tables()) {
+    SCOPED_TRACE(toUtf8(c.obj->className()));
+    auto m = c.obj->members();
+    ASSERT_EQ(m.size(), c.count);
+    EXPECT_EQ(m.front().name, c.first);
+    EXPECT_EQ(m.back().name, c.last);
+    for (size_t k = 0; k < m.size(); ++k) EXPECT_EQ(c.obj->idOf(foldName(m[k].name)), static_cast<DispId>(k + 1));
+  }
+  auto sub = make<VornSubCls>();
+  const MemberInfo& entry = sub->members()[46];
+  EXPECT_EQ(entry.name, u"CtlEntryForm");
+  ASSERT_EQ(entry.params.size(), 6u);
+  EXPECT_EQ(entry.params[5].name, u"qmode");
+  EXPECT_EQ(entry.params[5].type, ParamType::Int16);
+  auto web = make<VornWebCls>();
+  EXPECT_EQ(web->members()[26].params[1].name, u"担当v1");
+  EXPECT_EQ(web->members()[2].result, ParamType::RdoConnection);
+}
+
+TEST(MethodTables, MethodsNotBuiltYetAnswerWithAnErrorNamingThem) {
+  for (const auto& c : tables()) {
+    for (const auto& m : c.obj->members()) {
+      if (c.built.count(std::u16string(m.name))) continue;
+      SCOPED_TRACE(toUtf8(m.name));
+      std::vector<Variant> args;
+      for (const auto& p : m.params) args.push_back(dummyFor(p.type));
+      std::u16string text;
+      int number = 0;
+      try {
+        c.obj->call(m.name, args);
+      } catch (const AutomationError& e) {
+        number = e.number();
+        text = e.description();
+      }
+      EXPECT_EQ(number, err::kNotSupported);
+      EXPECT_NE(text.find(std::u16string(c.obj->className()) + u"." + std::u16string(m.name)), std::u16string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn
