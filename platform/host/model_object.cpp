@@ -1,0 +1,121 @@
+#include "model_object.h"
+
+#include "values.h"
+
+namespace vorn::host {
+
+namespace {
+thread_local int designDepth = 0;
+}  // namespace
+
+MemberTable::MemberTable(std::u16string_view className, std::vector<MemberEntry> entries)
+    : className_(className), entries_(std::move(entries)) {
+  ids_.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    DispId id = static_cast<DispId>(i + 1);
+    ids_.emplace(std::u16string(entries_[i].name), id);
+    if (entries_[i].flags & kIsDefault) default_ = id;
+  }
+}
+
+DispId MemberTable::idOf(std::u16string_view name) const noexcept {
+  auto it = ids_.find(name);
+  return it == ids_.end() ? kUnknownMember : it->second;
+}
+
+const MemberEntry* MemberTable::entry(DispId id) const noexcept {
+  if (id == vorn::kDefaultMember) id = default_;
+  if (id < 1 || static_cast<size_t>(id) > entries_.size()) return nullptr;
+  return &entries_[static_cast<size_t>(id - 1)];
+}
+
+DesignScope::DesignScope() noexcept { ++designDepth; }
+DesignScope::~DesignScope() { --designDepth; }
+bool DesignScope::active() noexcept { return designDepth > 0; }
+
+Variant ModelObject::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
+  const MemberEntry* e = table().entry(id);
+  if (!e) raiseMemberNotFound(*this, id == vorn::kDefaultMember ? std::u16string(u"(default)") : memberName(id));
+  return invokeEntry(*e, kind, args);
+}
+
+std::u16string ModelObject::memberName(DispId id) const {
+  if (const MemberEntry* e = table().entry(id); e && id != vorn::kDefaultMember) return std::u16string(e->name);
+  return Dispatch::memberName(id);
+}
+
+Variant ModelObject::invokeEntry(const MemberEntry& e, uint8_t kind, std::span<Variant> args) {
+  if (kind & kPut) {
+    if (args.empty()) raise(err::kWrongArgCount, memberDetail(className(), e.name));
+    if (e.flags & kMethodMember) raiseMemberNotFound(*this, e.name);
+    std::span<Variant> idx = args.first(args.size() - 1);
+    if (static_cast<int>(idx.size()) > e.maxArgs && e.maxArgs == 0 && e.get) {
+      // obj.Prop(i) = v: the index belongs to the default member of Prop's object.
+      Ref<Dispatch> inner = e.get(*this, {}).toObject();
+      return inner->invoke(vorn::kDefaultMember, kPut, args);
+    }
+    if (!e.put) raiseReadOnly(memberDetail(className(), e.name));
+    if ((e.flags & kDesignOnly) && !DesignScope::active()) raiseDesignOnly(memberDetail(className(), e.name));
+    if (static_cast<int>(idx.size()) < e.minArgs || static_cast<int>(idx.size()) > e.maxArgs)
+      raise(err::kWrongArgCount, memberDetail(className(), e.name));
+    e.put(*this, idx, args.back());
+    return Variant();
+  }
+  int n = static_cast<int>(args.size());
+  if (n < e.minArgs || n > e.maxArgs) {
+    if (!(e.flags & kMethodMember) && e.maxArgs == 0 && n > 0) {
+      Ref<Dispatch> inner = e.get(*this, {}).toObject();
+      return inner->invoke(vorn::kDefaultMember, kGetOrCall, args);
+    }
+    raise(err::kWrongArgCount, memberDetail(className(), e.name));
+  }
+  return e.get(*this, args);
+}
+
+void ModelObject::setHandler(std::u16string_view event, EventHandler handler) {
+  for (std::u16string_view known : events()) {
+    if (!namesEqual(known, event)) continue;
+    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+      if (it->first == known) {
+        if (handler) it->second = std::move(handler);
+        else handlers_.erase(it);
+        return;
+      }
+    }
+    if (handler) handlers_.emplace_back(known, std::move(handler));
+    return;
+  }
+  raiseText(err::kInvalidProcedureCall,
+            std::u16string(className()) + u" にイベント " + std::u16string(event) + u" はありません。");
+}
+
+bool ModelObject::fire(std::u16string_view event) {
+  for (auto& [name, handler] : handlers_) {
+    if (!namesEqual(name, event)) continue;
+    // A copy keeps the handler alive if it replaces itself while running.
+    EventHandler h = handler;
+    Ref<Dispatch> keep(this);
+    h(*this);
+    return true;
+  }
+  return false;
+}
+
+ModelObject* modelObject(Dispatch& d) noexcept { return dynamic_cast<ModelObject*>(&d); }
+
+bool isModelObject(const Dispatch& object) noexcept {
+  return dynamic_cast<const ModelObject*>(&object) != nullptr;
+}
+
+void setEventHandler(Dispatch& object, std::u16string_view event, EventHandler handler) {
+  ModelObject* m = modelObject(object);
+  if (!m) raiseText(err::kInvalidProcedureCall, u"イベントを設定できるのはフォーム モデルのオブジェクトだけです。");
+  m->setHandler(event, std::move(handler));
+}
+
+void setDesignProperty(Dispatch& object, std::u16string_view name, const Variant& value) {
+  DesignScope design;
+  object.put(name, value);
+}
+
+}  // namespace vorn::host
