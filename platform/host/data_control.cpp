@@ -56,7 +56,11 @@ const MemberTable& DataControl::table() const {
          [](D& s, const Variant& v) { s.recordSource = toText(v); }, kPersist);
     b.method(u"Refresh", 0, 0, [](D& s, std::span<Variant>) { s.refresh(); });
     b.rw(u"Recordset", [](D& s) { return Variant(s.recordset()); },
-         [](D& s, const Variant& v) { s.setRecordset(v.isEmpty() ? Ref<Dispatch>() : v.toObject()); });
+         [](D& s, const Variant& v) {
+           // Nothing (or Empty) closes the data control's result.
+           bool none = v.isEmpty() || (v.isObject() && !v.objectIf());
+           s.setRecordset(none ? Ref<Dispatch>() : v.toObject());
+         });
     addGeometry(b);
     addVisible(b);
     addEnabled(b);

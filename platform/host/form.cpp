@@ -270,6 +270,8 @@ void Form::resized() { fire(u"Resize"); }
 // --- visibility and focus ---
 
 void Form::show(bool modal) {
+  if (modal && visible_)
+    throw AutomationError(errors::kAlreadyShown, u"フォームは既に表示されているため、モーダルで表示できません。 (" + name_ + u")");
   Runtime& rt = runtime();
   if (!loaded_) rt.impl().loadForm(*this);
   visible_ = true;

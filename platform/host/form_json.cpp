@@ -41,6 +41,12 @@ using Json = nlohmann::ordered_json;
 
 // --- errors ---
 
+// An error already placed in the description; passed on as it is.
+class DescriptionError : public AutomationError {
+ public:
+  using AutomationError::AutomationError;
+};
+
 [[noreturn]] void fail(int32_t number, std::u16string_view where, std::u16string_view what) {
   std::u16string d = u"フォーム記述が不正です";
   if (!where.empty()) {
@@ -50,7 +56,7 @@ using Json = nlohmann::ordered_json;
   }
   d += u": ";
   d += what;
-  throw AutomationError(number, std::move(d));
+  throw DescriptionError(number, std::move(d));
 }
 
 [[noreturn]] void failKind(std::u16string_view where, std::u16string_view expected) {
@@ -135,7 +141,7 @@ const Json& arrayAt(const Json& j, std::u16string_view where) {
 // --- properties ---
 
 struct Keys {
-  std::initializer_list<std::u16string_view> names;
+  std::vector<std::u16string_view> names;
   bool has(const std::string& key) const {
     for (auto n : names)
       if (keyIs(key, n)) return true;
@@ -176,8 +182,9 @@ void applyProperties(Dispatch& obj, const Json& o, const Keys& skip, const Keys&
       } else {
         obj.put(name, toVariant(it.value(), place));
       }
+    } catch (const DescriptionError&) {
+      throw;
     } catch (const AutomationError& e) {
-      if (e.description().starts_with(u"フォーム記述が不正です")) throw;
       rethrowAt(e, place);
     }
   }
@@ -304,8 +311,9 @@ void buildDataControl(DataControl& dc, const Json& o, std::u16string_view where)
       for (size_t f = 0; f < values.size(); ++f) {
         try {
           record.push_back(fieldValue(table.fields[f].type, toVariant(values[f], place)));
+        } catch (const DescriptionError&) {
+          throw;
         } catch (const AutomationError& e) {
-          if (e.description().starts_with(u"フォーム記述が不正です")) throw;
           rethrowAt(e, place);
         }
       }

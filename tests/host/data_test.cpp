@@ -101,6 +101,11 @@ TEST_F(HostData, GridShowsTheCurrentRecordThroughItsColumns) {
   EXPECT_EQ(errorOf([&] { g[u"Col"] = 3; }).number(), errors::kInvalidPropertyIndex);
   EXPECT_EQ(errorOf([&] { g[u"Columns"](3).get(); }).number(), err::kSubscriptOutOfRange);
   EXPECT_EQ(errorOf([&] { g[u"Columns"](0)[u"Alignment"] = 4; }).number(), errors::kInvalidPropertyValue);
+
+  f[u"DataCtl"][u"Recordset"] = Variant(Ref<Dispatch>());  // Set Recordset = Nothing
+  EXPECT_EQ(g[u"Row"].i32(), -1);
+  EXPECT_EQ(g[u"Columns"](0).str(), u"");
+  EXPECT_EQ(errorOf([&] { f[u"DataCtl"][u"Recordset"][u"RecordCount"].get(); }).number(), err::kNoObject);
 }
 
 TEST_F(HostData, RowHeightFollowsTheGridFont) {

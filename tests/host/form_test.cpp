@@ -155,6 +155,8 @@ TEST_F(HostForm, ModalShowLetsTheScriptedUserActAndReturnsClosed) {
   EXPECT_EQ(runtime().forms().size(), 1u);
   EXPECT_EQ(events, (std::vector<std::u16string>{u"Load", u"Show"}));
   EXPECT_EQ(errorOf([&] { f[u"Show"].call({Variant(2)}); }).number(), err::kInvalidProcedureCall);
+  f[u"Show"].call();
+  EXPECT_EQ(errorOf([&] { f[u"Show"].call({modal}); }).number(), errors::kAlreadyShown);
 }
 
 TEST_F(HostForm, UnloadRebuildsADescribedFormInItsDesignState) {

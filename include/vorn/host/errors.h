@@ -21,6 +21,8 @@ inline constexpr int32_t kNeedArrayIndex = 344;
 inline constexpr int32_t kInvalidPropertyValue = 380;
 // An indexed property (List, TextArray, ColWidth, Row ...) with an index out of range.
 inline constexpr int32_t kInvalidPropertyIndex = 381;
+// Show 1 (modal) on a form that is already shown.
+inline constexpr int32_t kAlreadyShown = 400;
 // A design-time property (Name, Index, Style ...) written at run time.
 inline constexpr int32_t kSetNotAtRunTime = 382;
 // A read-only property written.
