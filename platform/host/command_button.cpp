@@ -4,7 +4,7 @@
 namespace vorn::host {
 
 std::span<const std::u16string_view> CommandButton::events() const {
-  static constexpr std::u16string_view kEvents[] = {u"Click"};
+  static constexpr std::u16string_view kEvents[] = {u"Click", u"GotFocus", u"LostFocus"};
   return kEvents;
 }
 

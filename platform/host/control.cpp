@@ -1,6 +1,7 @@
 #include "control.h"
 
 #include "form.h"
+#include "vorn/host/runtime.h"
 #include "values.h"
 
 namespace vorn::host {
@@ -35,6 +36,19 @@ void Control::setFocus() {
   if (!takesFocus() || !f || !visible_ || !enabled_ || !f->visible() || !f->enabled)
     raiseCannotFocus(displayName());
   f->setActive(this);
+}
+
+std::span<const std::u16string_view> Control::events() const {
+  static constexpr std::u16string_view kFocus[] = {u"GotFocus", u"LostFocus"};
+  if (!takesFocus()) return {};
+  return kFocus;
+}
+
+void Control::postFocusEvent(std::u16string_view event) {
+  if (!hasHandler(event)) return;
+  Ref<Control> self(this);
+  std::u16string name(event);
+  runtime().post([self, name] { self->fire(name); });
 }
 
 void Control::setWidth(float v) {

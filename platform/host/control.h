@@ -41,6 +41,11 @@ class Control : public ModelObject, protected FontOwner {
 
   // Whether this kind of control can hold the focus at all.
   virtual bool takesFocus() const { return false; }
+  // GotFocus and LostFocus for the kinds that take the focus.
+  std::span<const std::u16string_view> events() const override;
+  // Queues a focus event for the next DoEvents, as the host's message
+  // queue delivers it, when a handler is installed.
+  void postFocusEvent(std::u16string_view event);
   // Moves the focus here; fails with 5 when the control or its form is
   // hidden or disabled (or the control has no form).
   void setFocus();

@@ -293,14 +293,21 @@ void Form::focus() {
 }
 
 void Form::setActive(Control* c) {
+  Ref<Control> previous = active_;
   active_ = Ref<Control>(c);
   runtime().impl().noteFocus(*this, c);
+  if (previous.get() == c) return;
+  if (previous) previous->postFocusEvent(u"LostFocus");
+  if (c) c->postFocusEvent(u"GotFocus");
 }
 
-void Form::dropFocus(const Control* c) noexcept {
+void Form::dropFocus(Control* c) {
   if (active_.get() != c) return;
   active_.reset();
-  if (Runtime* rt = currentRuntime()) rt->impl().noteFocusLost(c);
+  if (Runtime* rt = currentRuntime()) {
+    rt->impl().noteFocusLost(c);
+    c->postFocusEvent(u"LostFocus");
+  }
 }
 
 void Form::resetToDesign() {

@@ -126,8 +126,8 @@ class Form final : public ModelObject, private FontOwner {
   Control* activeControl() const noexcept { return active_.get(); }
   // Called by Control::setFocus once it has checked the control.
   void setActive(Control* c);
-  // The control can no longer hold the focus (disabled, hidden, removed).
-  void dropFocus(const Control* c) noexcept;
+  // The control can no longer hold the focus (disabled, hidden).
+  void dropFocus(Control* c);
 
   // Called by the runtime only.
   void markLoaded(bool loaded) noexcept { loaded_ = loaded; }

@@ -153,7 +153,7 @@ void finishList(TableBuilder<T>& b) {
 }  // namespace
 
 std::span<const std::u16string_view> ComboBox::events() const {
-  static constexpr std::u16string_view kEvents[] = {u"Change"};
+  static constexpr std::u16string_view kEvents[] = {u"Change", u"GotFocus", u"LostFocus"};
   return kEvents;
 }
 

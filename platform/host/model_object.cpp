@@ -101,6 +101,12 @@ bool ModelObject::fire(std::u16string_view event) {
   return false;
 }
 
+bool ModelObject::hasHandler(std::u16string_view event) const noexcept {
+  for (auto& h : handlers_)
+    if (namesEqual(h.first, event)) return true;
+  return false;
+}
+
 ModelObject* modelObject(Dispatch& d) noexcept { return dynamic_cast<ModelObject*>(&d); }
 
 bool isModelObject(const Dispatch& object) noexcept {

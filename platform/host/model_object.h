@@ -94,6 +94,7 @@ class ModelObject : public Dispatch {
   void setHandler(std::u16string_view event, EventHandler handler);
   // Runs the handler of `event` if one is installed; true when one ran.
   bool fire(std::u16string_view event);
+  bool hasHandler(std::u16string_view event) const noexcept;
 
  protected:
   Variant invokeEntry(const MemberEntry& e, uint8_t kind, std::span<Variant> args);

@@ -4,7 +4,7 @@
 namespace vorn::host {
 
 std::span<const std::u16string_view> TextBox::events() const {
-  static constexpr std::u16string_view kEvents[] = {u"Change"};
+  static constexpr std::u16string_view kEvents[] = {u"Change", u"GotFocus", u"LostFocus"};
   return kEvents;
 }
 

@@ -106,6 +106,33 @@ TEST_F(HostForm, SetFocusNeedsAnEnabledVisibleControlOnAShownForm) {
   EXPECT_EQ(screen[u"ActiveControl"].get().objectIf(), nullptr);
 }
 
+// The in-cell editor pattern: a host stores the editor's text when the
+// editor loses the focus; the event arrives with the pending events.
+TEST_F(HostForm, FocusEventsArriveWithThePendingEvents) {
+  HostObject f = formFrom(R"({"name": "FrmE", "controls": [
+    {"type": "CellGrid", "name": "GridData", "Rows": 3, "Cols": 3},
+    {"type": "TextBox", "name": "GridText", "Text": "typed"}]})");
+  f[u"Show"].call();
+  f[u"GridText"][u"SetFocus"].call();
+  std::vector<std::u16string> events;
+  setEventHandler(*f[u"GridText"].object().get(), u"LostFocus", [&](Dispatch& ed) {
+    events.push_back(u"LostFocus");
+    HostObject(Ref<Dispatch>(&ed))[u"Parent"][u"GridData"] = ed.get(u"Text");
+  });
+  setEventHandler(*f[u"GridData"].object().get(), u"GotFocus", [&](Dispatch&) { events.push_back(u"GotFocus"); });
+
+  f[u"GridData"][u"SetFocus"].call();
+  EXPECT_EQ(f[u"GridData"][u"TextMatrix"](1, 1).str(), u"");  // not yet
+  f[u"GridData"][u"Row"] = 2;  // the caller moves on before the events run
+  runtime().doEvents();
+  EXPECT_EQ(events, (std::vector<std::u16string>{u"LostFocus", u"GotFocus"}));
+  EXPECT_EQ(f[u"GridData"][u"TextMatrix"](2, 1).str(), u"typed");
+  f[u"GridData"][u"SetFocus"].call();  // focus already there: no events
+  EXPECT_EQ(runtime().pendingEvents(), 0u);
+  EXPECT_EQ(errorOf([&] { setEventHandler(*f[u"GridData"].object().get(), u"Click", {}); }).number(),
+            err::kInvalidProcedureCall);
+}
+
 TEST_F(HostForm, MaximisedFormsReadAsTheScreenAndCannotBeSized) {
   runtime().setScreenSize(19200, 14400);
   HostObject f = formFrom(kForm);

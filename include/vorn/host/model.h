@@ -18,12 +18,17 @@
 
 namespace vorn::host {
 
-// Handlers run synchronously on the thread that raised the event; `sender`
-// is the form or control. Events:
+// Handlers run on the thread that raised the event; `sender` is the form or
+// control. Events:
 //   form:                   Load, Unload, Resize, Show (during Show; for a
 //                           modal Show this is where the scripted user acts)
-//   CommandButton, Menu:    Click (Value = True on a button, Click method)
+//   CommandButton:          Click (Value = True)
 //   TextBox, ComboBox:      Change (the text changed)
+//   every control that takes the focus:
+//                           GotFocus, LostFocus. These are queued when the
+//                           focus moves and run at the next DoEvents, as the
+//                           host's message queue delivers them.
+// All other events run at once, inside the call that raised them.
 using EventHandler = std::function<void(Dispatch& sender)>;
 
 // Installs (or with an empty handler removes) the handler of `event`.
