@@ -25,6 +25,9 @@ install(FILES ${PROJECT_BINARY_DIR}/VornConfig.cmake ${PROJECT_BINARY_DIR}/VornC
   DESTINATION ${VORN_CMAKE_DIR})
 
 # pkg-config: vorn.pc is the automation runtime; one file per component.
+# The files find the prefix relative to their own folder.
+file(RELATIVE_PATH VORN_PC_UP ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" VORN_PC_UP "${VORN_PC_UP}")
 function(vorn_pkgconfig pcname lib requires description)
   set(VORN_PC_NAME ${pcname})
   set(VORN_PC_LIB ${lib})

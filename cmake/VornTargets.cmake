@@ -11,6 +11,8 @@ function(vorn_library name)
     PUBLIC  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  # Consumers compile the public headers as C++20 too.
+  target_compile_features(${name} PUBLIC cxx_std_20)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS}
                                 PRIVATE vorn_warnings ${ARG_PRIVATE_DEPS})
   set_target_properties(${name} PROPERTIES

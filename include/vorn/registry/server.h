@@ -81,9 +81,16 @@ int32_t canUnloadNow(const ServerModule& module) noexcept;
 // Defines the four C entry points of a library serving `cls` (a ServerClass),
 // counting in `module` (a ServerModule) and creating objects with `create`
 // (a function returning Ref<Dispatch>).
+//
+// The library finds its own path from the address of a file-local object:
+// the address of an exported entry point could resolve to another component
+// library's (every one exports the same names) when both are linked in.
 #define VORN_DEFINE_SERVER(cls, module, create)                                                \
+  namespace {                                                                                  \
+  const char vornServerAnchor = 0;                                                            \
+  }                                                                                            \
   extern "C" __attribute__((visibility("default"))) int32_t DllRegisterServer(void) {         \
-    return ::vorn::server::registerServer(cls, reinterpret_cast<const void*>(&DllRegisterServer)); \
+    return ::vorn::server::registerServer(cls, &vornServerAnchor);                            \
   }                                                                                            \
   extern "C" __attribute__((visibility("default"))) int32_t DllUnregisterServer(void) {       \
     return ::vorn::server::unregisterServer(cls);                                              \
