@@ -51,8 +51,9 @@ Variant ModelObject::invokeEntry(const MemberEntry& e, uint8_t kind, std::span<V
     std::span<Variant> idx = args.first(args.size() - 1);
     if (static_cast<int>(idx.size()) > e.maxArgs && e.maxArgs == 0 && e.get) {
       // obj.Prop(i) = v: the index belongs to the default member of Prop's object.
-      Ref<Dispatch> inner = e.get(*this, {}).toObject();
-      return inner->invoke(vorn::kDefaultMember, kPut, args);
+      Variant inner = e.get(*this, {});
+      if (!inner.objectIf()) raise(err::kWrongArgCount, memberDetail(className(), e.name));
+      return inner.objectIf()->invoke(vorn::kDefaultMember, kPut, args);
     }
     if (!e.put) raiseReadOnly(memberDetail(className(), e.name));
     if ((e.flags & kDesignOnly) && !DesignScope::active()) raiseDesignOnly(memberDetail(className(), e.name));
@@ -64,8 +65,9 @@ Variant ModelObject::invokeEntry(const MemberEntry& e, uint8_t kind, std::span<V
   int n = static_cast<int>(args.size());
   if (n < e.minArgs || n > e.maxArgs) {
     if (!(e.flags & kMethodMember) && e.maxArgs == 0 && n > 0) {
-      Ref<Dispatch> inner = e.get(*this, {}).toObject();
-      return inner->invoke(vorn::kDefaultMember, kGetOrCall, args);
+      Variant inner = e.get(*this, {});
+      if (!inner.objectIf()) raise(err::kWrongArgCount, memberDetail(className(), e.name));
+      return inner.objectIf()->invoke(vorn::kDefaultMember, kGetOrCall, args);
     }
     raise(err::kWrongArgCount, memberDetail(className(), e.name));
   }

@@ -97,6 +97,7 @@ TEST_F(HostMembers, WritesThatTheMemberRefuses) {
   EXPECT_EQ(f[u"ComboSQL"][u"Style"].i32(), 2);
   EXPECT_EQ(errorOf([&] { f[u"TextData"](0)[u"SetFocus"].call({Variant(1)}); }).number(), err::kWrongArgCount);
   EXPECT_EQ(errorOf([&] { f[u"ComboSQL"][u"List"].get(); }).number(), err::kWrongArgCount);
+  EXPECT_EQ(errorOf([&] { f[u"CmdLogin"][u"Caption"](1).get(); }).number(), err::kWrongArgCount);
   EXPECT_EQ(errorOf([&] { f[u"CmdLogin"][u"SetFocus"] = 1; }).number(), err::kMemberNotFound);
 }
 

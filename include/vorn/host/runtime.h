@@ -167,6 +167,7 @@ class Runtime {
   void setRecordsetProvider(RecordsetProvider provider);
   const RecordsetProvider& recordsetProvider() const;
 
+  // The state behind the runtime, for the form model's own use.
   struct Impl;
   Impl& impl() { return *impl_; }
 
