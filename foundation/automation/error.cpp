@@ -14,6 +14,7 @@ std::u16string_view standardDescription(int32_t number) noexcept {
     case 10: return u"この配列は固定されているか、または一時的にロックされています。";
     case 11: return u"0 で除算しました。";
     case 13: return u"型が一致しません。";
+    case 48: return u"DLL の読み込み時にエラーが発生しました。";
     case 51: return u"内部エラーです。";
     case 52: return u"ファイル名または番号が不正です。";
     case 53: return u"ファイルが見つかりません。";
@@ -38,6 +39,7 @@ std::u16string_view standardDescription(int32_t number) noexcept {
     case 449: return u"引数は省略できません。";
     case 450: return u"引数の数が一致していません。または不正なプロパティを指定しています。";
     case 451: return u"オブジェクトはコレクションではありません。";
+    case 453: return u"DLL のエントリ ポイントが見つかりません。";
     default: return u"";
   }
 }

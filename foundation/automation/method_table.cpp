@@ -10,6 +10,10 @@ namespace detail {
 
 void raiseParamType(std::u16string_view param) { raise(err::kTypeMismatch, param); }
 
+std::u16string argumentContext(size_t index, std::u16string_view name) {
+  return u"argument " + fromUtf8(std::to_string(index + 1)) + u" (" + std::u16string(name) + u")";
+}
+
 VarType arrayElemFor(ParamType t) noexcept {
   switch (t) {
     case ParamType::StringArray: return VarType::String;

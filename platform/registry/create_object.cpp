@@ -26,13 +26,6 @@ namespace vorn::registry {
 
 namespace {
 
-// Run-time error numbers of loading a library and finding its entry point.
-constexpr int32_t kDllLoadError = 48;
-constexpr int32_t kDllEntryNotFound = 453;
-
-// The interface asked of DllGetClassObject: the class factory.
-constexpr VornGuid kIidClassFactory{0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
 using GetClassObjectFn = int32_t (*)(const VornGuid*, const VornGuid*, void**);
 using CanUnloadNowFn = int32_t (*)();
 using RegisterFn = int32_t (*)();
@@ -101,9 +94,7 @@ class Creation {
     int32_t hr = get(&entry_.clsid, &kIidClassFactory, &out);
     if (hr != hr::kOk || !out)
       fail("DllGetClassObject of " + lib.string() + " refused class " + entry_.clsid.text() + " (" + hex(hr) + ")");
-    auto* raw = static_cast<ClassFactory*>(out);
-    Ref<ClassFactory> factory(raw);
-    raw->release();  // the reference DllGetClassObject handed out is now the Ref's
+    Ref<ClassFactory> factory = Ref<ClassFactory>::adopt(static_cast<ClassFactory*>(out));
 
     Ref<Dispatch> obj;
     try {
@@ -173,11 +164,11 @@ void callRegistrationEntry(const std::filesystem::path& library, const char* ent
   dlerror();
   void* handle = dlopen(abs.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle)
-    raiseText(kDllLoadError, u"DLL の読み込み中にエラーが発生しました。 (" + fromUtf8(abs.string() + ": " + dlerrorText()) + u")");
+    raise(err::kDllLoadError, fromUtf8(abs.string() + ": " + dlerrorText()));
   auto entry = symbol<RegisterFn>(handle, entryName);
   if (!entry) {
     dlclose(handle);
-    raiseText(kDllEntryNotFound, u"指定された DLL 関数が見つかりません。 (" + fromUtf8(std::string(entryName) + " in " + abs.string()) + u")");
+    raise(err::kDllEntryNotFound, fromUtf8(std::string(entryName) + " in " + abs.string()));
   }
   detail::takeWriteFailure();
   int32_t hr = entry();

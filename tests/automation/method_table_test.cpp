@@ -122,7 +122,15 @@ TEST(MethodTable, BoundaryErrors) {
   std::vector<Variant> bad{Variant(u"a"), Variant(u"many"), Variant(true)};
   EXPECT_EQ(errorOf([&] { obj->call(u"Echo", bad); }), err::kTypeMismatch);
   std::vector<Variant> big{Variant(u"a"), Variant(70000), Variant(true)};
-  EXPECT_EQ(errorOf([&] { obj->call(u"Echo", big); }), err::kOverflow);
+  try {
+    obj->call(u"Echo", big);
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.number(), err::kOverflow);
+    EXPECT_EQ(e.description(), standardDescription(err::kOverflow));  // the number's own text
+    ASSERT_EQ(e.context().size(), 1u);
+    EXPECT_EQ(e.context()[0], u"argument 2 (n)");  // and which argument it was
+  }
   EXPECT_EQ(errorOf([&] { obj->call(u"NoSuchMethod"); }), err::kMemberNotFound);
   EXPECT_EQ(obj->idOf(u"nosuch"), kUnknownMember);
   EXPECT_EQ(errorOf([&] { obj->put(u"Echo", Variant(1)); }), err::kWrongArgCount);

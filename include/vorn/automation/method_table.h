@@ -112,13 +112,26 @@ struct MethodTraits<R (C::*)(A...)> {
 
 template <class R> Variant toResult(R&& r) { return Variant(std::forward<R>(r)); }
 
+// Binds one argument; a conversion failure gains the context line
+// "argument N (name)" and otherwise reaches the caller unchanged.
+std::u16string argumentContext(size_t index, std::u16string_view name);
+template <class B>
+B bindArgument(Variant& a, const ParamInfo& p, size_t index) {
+  try {
+    return B(a, p);
+  } catch (AutomationError& e) {
+    e.addContext(argumentContext(index, p.name));
+    throw;
+  }
+}
+
 template <auto Fn, size_t... I>
 Variant callTyped(Dispatch& self, [[maybe_unused]] std::span<Variant> args,
                   [[maybe_unused]] std::span<const ParamInfo> params, std::index_sequence<I...>) {
   using T = MethodTraits<decltype(Fn)>;
   auto& obj = static_cast<typename T::Class&>(self);
   std::tuple<Binder<typename T::template Arg<I>>...> b{
-      Binder<typename T::template Arg<I>>(args[I], params[I])...};
+      bindArgument<Binder<typename T::template Arg<I>>>(args[I], params[I], I)...};
   auto writeBack = [&] { (std::get<I>(b).writeBack(), ...); };
   try {
     if constexpr (std::is_void_v<typename T::Result>) {

@@ -51,6 +51,14 @@ class Ref {
   Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
   ~Ref() { if (p_) refRelease(p_); }
 
+  // Takes over a reference already counted for the caller (as a C entry
+  // point hands one out) without counting another.
+  static Ref adopt(T* p) noexcept {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
+
   Ref& operator=(Ref o) noexcept { std::swap(p_, o.p_); return *this; }
 
   T* get() const noexcept { return p_; }

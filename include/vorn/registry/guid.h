@@ -28,6 +28,9 @@ struct Guid : VornGuid {
   friend bool operator==(const Guid& a, const Guid& b);
 };
 
+// The interface DllGetClassObject is asked for: the class factory.
+inline constexpr VornGuid kIidClassFactory{0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 // The identifier of the late-bound interface every class hands out.
 inline constexpr VornGuid kIidDispatch{0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
