@@ -72,29 +72,10 @@ std::u16string fromUtf8(std::string_view s) {
   return out;
 }
 
-char16_t foldNameChar(char16_t c) noexcept {
-  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-  if (c >= u'ａ' && c <= u'ｚ') return static_cast<char16_t>(c - 32);
-  return c;
-}
-
-bool namesEqual(std::u16string_view a, std::u16string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (foldNameChar(a[i]) != foldNameChar(b[i])) return false;
-  return true;
-}
-
 std::u16string foldName(std::u16string_view s) {
   std::u16string out(s);
   for (auto& c : out) c = foldNameChar(c);
   return out;
-}
-
-size_t NameHash::operator()(std::u16string_view s) const noexcept {
-  size_t h = 1469598103934665603ull;
-  for (char16_t c : s) h = (h ^ foldNameChar(c)) * 1099511628211ull;
-  return h;
 }
 
 }  // namespace vorn
