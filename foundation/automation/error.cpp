@@ -28,7 +28,7 @@ std::u16string_view standardDescription(int32_t number) noexcept {
     case 70: return u"書き込みできません。";
     case 75: return u"パス名が無効です。";
     case 76: return u"パスが見つかりません。";
-    case 91: return u"オブジェクト変数または With ブロック変数が設定されていません。";
+    case 91: return u"オブジェクト変数が設定されていません。";
     case 94: return u"Null の使い方が不正です。";
     case 424: return u"オブジェクトが必要です。";
     case 429: return u"コンポーネントはオブジェクトを作成できません。";
