@@ -4,14 +4,6 @@
 
 namespace vorn {
 
-std::u16string VornFuncImpl::GetIniFile(Variant&, std::u16string&, std::u16string&) { notBuilt(u"GetIniFile"); }
-std::u16string VornFuncImpl::ReadIni(std::u16string&, std::u16string&, std::u16string&, int16_t&) { notBuilt(u"ReadIni"); }
-VBool VornFuncImpl::WriteIni(std::u16string&, std::u16string&, std::u16string&, std::u16string&) { notBuilt(u"WriteIni"); }
-std::u16string VornFuncImpl::GetPathDir(std::u16string&) { notBuilt(u"GetPathDir"); }
-std::u16string VornFuncImpl::GetPathFile(std::u16string&) { notBuilt(u"GetPathFile"); }
-std::u16string VornFuncImpl::CnvPath(std::u16string&) { notBuilt(u"CnvPath"); }
-std::u16string VornFuncImpl::CnvDsn(std::u16string&) { notBuilt(u"CnvDsn"); }
-std::u16string VornFuncImpl::ValToStr(Variant&) { notBuilt(u"ValToStr"); }
 std::u16string VornFuncImpl::ColToStr(Variant&) { notBuilt(u"ColToStr"); }
 VBool VornFuncImpl::ChkValStr(std::u16string&, std::u16string&, VBool&, VBool&) { notBuilt(u"ChkValStr"); }
 VBool VornFuncImpl::ChkStrStr(std::u16string&, Variant&, int16_t&, int16_t&, VBool&) { notBuilt(u"ChkStrStr"); }
@@ -19,19 +11,16 @@ VBool VornFuncImpl::ChkFormatStr(std::u16string&, std::u16string&, int16_t&, VBo
   notBuilt(u"ChkFormatStr");
 }
 Variant VornFuncImpl::CalcDate(Variant&, Variant&, Variant&, Variant&) { notBuilt(u"CalcDate"); }
-VBool VornFuncImpl::ChkSysRun(std::u16string&, std::u16string&) { notBuilt(u"ChkSysRun"); }
 void VornFuncImpl::ErrRollBack(Ref<Dispatch>&, std::u16string&, std::u16string&, std::u16string&, Ref<Dispatch>&,
                                Ref<Dispatch>&, std::u16string&, std::u16string&, std::u16string&, std::u16string&,
                                std::u16string&, std::u16string&, std::u16string&) {
   notBuilt(u"ErrRollBack");
 }
-std::u16string VornFuncImpl::NormSQLCond(std::u16string&) { notBuilt(u"NormSQLCond"); }
 void VornFuncImpl::DltPrvSQL(int16_t&, int16_t&, SafeArray&, SafeArray&, SafeArray&, SafeArray&, int16_t&,
                              std::u16string&, std::u16string&, std::u16string&) {
   notBuilt(u"DltPrvSQL");
 }
 int32_t VornFuncImpl::CountCSVItems(std::u16string&) { notBuilt(u"CountCSVItems"); }
 VBool VornFuncImpl::ReQueryData(Ref<Dispatch>&) { notBuilt(u"ReQueryData"); }
-std::u16string VornFuncImpl::CnvSQLWhere(std::u16string&, std::u16string&) { notBuilt(u"CnvSQLWhere"); }
 
 }  // namespace vorn

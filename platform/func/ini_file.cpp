@@ -1,0 +1,196 @@
+// INI files on disk: the per-process cache, the writer's lock and the
+// atomic replace.
+#include "ini_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "ini_document.h"
+#include "vorn/automation/error.h"
+#include "vorn/text/codepage.h"
+#include "vorn/text/text_file.h"
+
+namespace vorn::func {
+
+namespace {
+
+constexpr int64_t kRecentNs = 2'000'000'000;  // timestamp granularity allowance
+
+struct Identity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  int64_t mtime = 0;
+  int64_t ctime = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size,
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+int64_t nowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+bool recent(const Identity& id) {
+  int64_t newest = id.mtime > id.ctime ? id.mtime : id.ctime;
+  return nowNs() - newest < kRecentNs;  // a time in the future counts as recent
+}
+
+struct Cached {
+  Identity id;
+  std::string bytes;
+  std::shared_ptr<const IniDocument> doc;
+};
+
+std::mutex cacheMutex;
+std::unordered_map<std::string, Cached>& cache() {
+  static auto* c = new std::unordered_map<std::string, Cached>;  // outlives static destructors
+  return *c;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { if (fd_ >= 0) ::close(fd_); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void raiseErrno(int e, const std::filesystem::path& file) {
+  std::u16string name = text::fromCodePage(file.native());
+  if (e == EACCES || e == EPERM) raise(err::kPermissionDenied, name);
+  raise(err::kDeviceIo, name);
+}
+
+// Reads the whole file. False when it does not exist (or a folder on its
+// path does not); other failures raise.
+bool readBytes(const std::filesystem::path& file, std::string& bytes, Identity& id) {
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    raiseErrno(errno, file);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) raiseErrno(errno, file);
+  if (S_ISDIR(st.st_mode)) raiseErrno(EISDIR, file);
+  bytes.clear();
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      raiseErrno(errno, file);
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  id = identityOf(st);
+  return true;
+}
+
+// The parsed file, from the cache when it is unchanged; nullptr when missing.
+std::shared_ptr<const IniDocument> load(const std::filesystem::path& file) {
+  const std::string& key = file.native();
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return nullptr;
+    raiseErrno(errno, file);
+  }
+  Identity seen = identityOf(st);
+  {
+    std::lock_guard lock(cacheMutex);
+    auto it = cache().find(key);
+    if (it != cache().end() && it->second.id == seen && !recent(seen)) return it->second.doc;
+  }
+  std::string bytes;
+  Identity id;
+  if (!readBytes(file, bytes, id)) return nullptr;
+  {
+    std::lock_guard lock(cacheMutex);
+    auto it = cache().find(key);
+    if (it != cache().end() && it->second.bytes == bytes) {
+      it->second.id = id;
+      return it->second.doc;
+    }
+  }
+  auto doc = std::make_shared<const IniDocument>(IniDocument::parse(bytes));
+  std::lock_guard lock(cacheMutex);
+  cache()[key] = Cached{id, std::move(bytes), doc};
+  return doc;
+}
+
+void forget(const std::filesystem::path& file) {
+  std::lock_guard lock(cacheMutex);
+  cache().erase(file.native());
+}
+
+}  // namespace
+
+std::optional<std::u16string> readIniValue(const std::filesystem::path& file, std::u16string_view section,
+                                           std::u16string_view key, bool wide) {
+  auto doc = load(file);
+  if (!doc) return std::nullopt;
+  return doc->get(section, key, wide);
+}
+
+IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_view section,
+                             std::u16string_view key, std::u16string_view value) {
+  if (file.empty() || !file.has_filename()) return IniWriteResult::Failed;
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return IniWriteResult::NoFolder;
+
+  std::filesystem::path lockPath = file;
+  lockPath += ".lock";
+  Fd lockFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (lockFd.get() < 0) return IniWriteResult::Failed;
+  while (::flock(lockFd.get(), LOCK_EX) != 0)
+    if (errno != EINTR) return IniWriteResult::Failed;
+
+  try {
+    std::string before;
+    Identity id;
+    if (!readBytes(file, before, id)) before.clear();
+    IniDocument doc = IniDocument::parse(before);
+    if (!doc.set(section, key, value)) return IniWriteResult::BadName;
+    size_t lost = 0;
+    std::string after = doc.serialize(&lost);
+    if (lost != 0) return IniWriteResult::NotRepresentable;
+    if (after != before) text::replaceFileAtomically(file, after);
+  } catch (const AutomationError&) {
+    forget(file);
+    return IniWriteResult::Failed;
+  } catch (const std::exception&) {
+    forget(file);
+    return IniWriteResult::Failed;
+  }
+  forget(file);
+  return IniWriteResult::Stored;  // the lock is released when lockFd closes
+}
+
+void clearIniCache() {
+  std::lock_guard lock(cacheMutex);
+  cache().clear();
+}
+
+}  // namespace vorn::func

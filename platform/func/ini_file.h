@@ -1,0 +1,37 @@
+// INI files on disk: cached reads and locked, atomically replaced writes.
+//
+// Reads take no lock: a writer replaces the whole file by rename, so a reader
+// sees the old file or the new one, never half of one. Parsed files are kept
+// per process, keyed by path and the file's identity (device, inode, size,
+// modification and change times); a file modified within the last two seconds
+// is read again and compared byte for byte, since a quick second write can
+// leave every timestamp as it was.
+//
+// Writes hold an exclusive lock on "<file>.lock" beside the file for the
+// whole read-modify-replace, so concurrent writers in any process each keep
+// their key.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn::func {
+
+// The value of section/key in the file (host path); nullopt when the file,
+// the section or the key is missing. An unreadable file raises 70 (no
+// permission) or 57 (any other failure).
+std::optional<std::u16string> readIniValue(const std::filesystem::path& file, std::u16string_view section,
+                                           std::u16string_view key, bool wide);
+
+// Why a write did not store the value.
+enum class IniWriteResult { Stored, BadName, NotRepresentable, NoFolder, Failed };
+
+IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_view section,
+                             std::u16string_view key, std::u16string_view value);
+
+// Forgets every cached file (tests).
+void clearIniCache();
+
+}  // namespace vorn::func
