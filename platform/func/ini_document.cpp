@@ -129,7 +129,6 @@ IniDocument IniDocument::parse(std::string_view bytes) {
     pos = end + 1;
     if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
   }
-  size_t section = kNoSection;
   for (size_t i = 0; i < doc.lines_.size(); ++i) {
     Line& line = doc.lines_[i];
     std::u16string text = text::fromCodePage(line.bytes);
@@ -140,7 +139,6 @@ IniDocument IniDocument::parse(std::string_view bytes) {
       if (close == std::u16string_view::npos) continue;
       line.kind = Kind::Section;
       line.name = trimBlanks(t.substr(1, close - 1), true);
-      section = i;
       continue;
     }
     size_t eq = t.find(u'=');
@@ -149,8 +147,10 @@ IniDocument IniDocument::parse(std::string_view bytes) {
     if (name.empty()) continue;
     line.kind = Kind::Key;
     line.name = name;
-    line.value = trimBlanks(t.substr(eq + 1), false);
-    line.section = section;
+    // The value from the untrimmed line: ideographic blanks at its end are
+    // the flag's business, not the parser's.
+    std::u16string_view full = text;
+    line.value = trimBlanks(full.substr(static_cast<size_t>(t.data() - full.data()) + eq + 1), false);
   }
   doc.reindex();
   return doc;
@@ -159,11 +159,14 @@ IniDocument IniDocument::parse(std::string_view bytes) {
 void IniDocument::reindex() {
   index_.clear();
   sections_.clear();
+  size_t current = kNoSection;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
+    Line& line = lines_[i];
     if (line.kind == Kind::Section) {
       sections_.try_emplace(indexKey(line.name, {}), i);
+      current = i;
     } else if (line.kind == Kind::Key) {
+      line.section = current;  // header positions move when lines are inserted
       std::u16string_view sec = line.section == kNoSection ? std::u16string_view{} : lines_[line.section].name;
       // Only keys of the first section of a name count, as they are the ones found.
       auto first = sections_.find(indexKey(sec, {}));

@@ -1,0 +1,70 @@
+// ReadIni on a 1,000-key file: a repeated read of one key from the unchanged
+// (cached) file, and the first read of the file (read and parse).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ini_file.h"
+#include "vorn/text/dos_path.h"
+#include "vornfunc_impl.h"
+
+namespace {
+
+struct Fixture {
+  std::filesystem::path dir;
+  Fixture() {
+    char tmpl[] = "/tmp/vornfunc_bench_XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    vorn::text::setDrive(u'b', dir);
+    std::ofstream out(dir / "big.ini", std::ios::binary);
+    for (int s = 0; s < 10; ++s) {
+      out << "[section" << s << "]\r\n";
+      for (int k = 0; k < 100; ++k)
+        out << "key" << k << "=c:\\vorn\\prog\\value number " << s * 100 + k << "\r\n";
+    }
+    out.close();
+    // Old enough that the cache trusts its timestamps.
+    timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ::utimensat(AT_FDCWD, (dir / "big.ini").c_str(), old, 0);
+  }
+  ~Fixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_ReadIniCached(benchmark::State& state) {
+  fixture();
+  auto f = vorn::make<vorn::VornFuncImpl>();
+  std::u16string file = u"b:\\big.ini", section = u"Section7", key = u"KEY42";
+  int16_t flag = -1;
+  f->ReadIni(file, section, key, flag);
+  for (auto _ : state) benchmark::DoNotOptimize(f->ReadIni(file, section, key, flag));
+}
+BENCHMARK(BM_ReadIniCached);
+
+void BM_ReadIniFirstRead(benchmark::State& state) {
+  fixture();
+  auto f = vorn::make<vorn::VornFuncImpl>();
+  std::u16string file = u"b:\\big.ini", section = u"Section7", key = u"KEY42";
+  int16_t flag = -1;
+  for (auto _ : state) {
+    vorn::func::clearIniCache();
+    benchmark::DoNotOptimize(f->ReadIni(file, section, key, flag));
+  }
+}
+BENCHMARK(BM_ReadIniFirstRead);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,153 @@
+// The INI document in memory: value escaping, matching, comments and other
+// lines kept byte for byte on rewrite.
+#include <gtest/gtest.h>
+
+#include "ini_document.h"
+#include "vorn/text/codepage.h"
+
+namespace vorn::func {
+namespace {
+
+class IniDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { text::setCodePage(932); }
+};
+
+TEST_F(IniDocumentTest, ValuesReadBackExactlyAsWritten) {
+  const std::u16string values[] = {
+      u"",
+      u"plain",
+      u"区分 = '削除' and 名前 like '%田%'",
+      u"a=b=c",
+      u"DSN=x;UID=y;PWD=z",
+      u"; not a comment",
+      u"line one\r\nline two\nthree\rfour",
+      u"\"quoted\" at the start",
+      u"ends with a quote\"",
+      u"\"",
+      u"\"\"",
+      u"back\\slash \\n not an escape",
+      u"  leading and trailing blanks  ",
+      u"\tTab\t",
+      u"\u3000全角の空白\u3000",
+      u"c:\\vorn\\prog\\",
+      u"ソ表能",  // second bytes 0x5C in the code page
+      std::u16string(u"nul\0inside\x01", 12),
+  };
+  for (const auto& v : values) {
+    IniDocument doc = IniDocument::parse("[s]\r\nother=1\r\n");
+    ASSERT_TRUE(doc.set(u"s", u"k", v));
+    size_t lost = 99;
+    std::string bytes = doc.serialize(&lost);
+    EXPECT_EQ(lost, 0u);
+    IniDocument back = IniDocument::parse(bytes);
+    for (bool wide : {false, true}) {
+      auto got = back.get(u"s", u"k", wide);
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(*got, v) << bytes;
+    }
+    EXPECT_EQ(back.get(u"s", u"other", true), u"1");
+  }
+}
+
+TEST_F(IniDocumentTest, PlainValuesAreStoredAsTheyAre) {
+  IniDocument doc = IniDocument::parse("");
+  ASSERT_TRUE(doc.set(u"odbc", u"dsnrdwt", u"DSN=x;UID=y;PWD=z"));
+  ASSERT_TRUE(doc.set(u"vorn", u"vornprog", u"c:\\vorn\\prog\\"));
+  ASSERT_TRUE(doc.set(u"vorn", u"cond", u"a\nb"));
+  EXPECT_EQ(doc.serialize(),
+            "[odbc]\r\ndsnrdwt=DSN=x;UID=y;PWD=z\r\n\r\n[vorn]\r\nvornprog=c:\\vorn\\prog\\\r\ncond=\"a\\nb\"\r\n");
+}
+
+TEST_F(IniDocumentTest, SectionsAndKeysMatchWithoutRegardToCase) {
+  IniDocument doc = IniDocument::parse(text::toCodePage(u"[Vorn]\r\n VornProg = c:\\prog \r\n[ＡＢＣ]\r\nｋｅｙ=wide\r\n"));
+  EXPECT_EQ(doc.get(u"VORN", u"vornprog", true), u"c:\\prog");
+  EXPECT_EQ(doc.get(u" vorn ", u"VORNPROG", false), u"c:\\prog");
+  EXPECT_EQ(doc.get(u"ａｂｃ", u"ＫＥＹ", true), u"wide");
+  // Full-width and ASCII letters are different names.
+  EXPECT_FALSE(doc.get(u"abc", u"key", true).has_value());
+  // Writing through another spelling replaces the key in place.
+  ASSERT_TRUE(doc.set(u"vORN", u"VORNPROG", u"d:\\x"));
+  EXPECT_EQ(doc.serialize(), text::toCodePage(u"[Vorn]\r\nVornProg=d:\\x\r\n[ＡＢＣ]\r\nｋｅｙ=wide\r\n"));
+}
+
+TEST_F(IniDocumentTest, MissingSectionOrKeyAndDuplicates) {
+  IniDocument doc = IniDocument::parse("[a]\r\nk=first\r\nk=second\r\n[b]\r\nx=1\r\n[a]\r\nk=third\r\nonly=later\r\n");
+  EXPECT_EQ(doc.get(u"a", u"k", true), u"first");
+  EXPECT_FALSE(doc.get(u"a", u"only", true).has_value());  // the first [a] is the section
+  EXPECT_FALSE(doc.get(u"a", u"x", true).has_value());
+  EXPECT_FALSE(doc.get(u"c", u"k", true).has_value());
+  EXPECT_FALSE(IniDocument::parse("").get(u"a", u"k", true).has_value());
+}
+
+TEST_F(IniDocumentTest, FlagDecidesIdeographicBlanksOfPlainValues) {
+  IniDocument doc = IniDocument::parse(text::toCodePage(u"[s]\r\nk=\t\u3000値\u3000 \r\nq=\"\u3000値\u3000\"\r\n"));
+  EXPECT_EQ(doc.get(u"s", u"k", true), u"値");
+  EXPECT_EQ(doc.get(u"s", u"k", false), u"\u3000値\u3000");
+  EXPECT_EQ(doc.get(u"s", u"q", true), u"\u3000値\u3000");  // quoted: exact with either flag
+}
+
+TEST_F(IniDocumentTest, RewriteKeepsEveryOtherLineByteForByte) {
+  const std::string original =
+      "; settings written by hand\r\n"
+      "orphan=before any section\r\n"
+      "[vorn]\r\n"
+      "vornprog=c:\\vorn\\prog\\\r\n"
+      "not a key line\n"
+      "  # hash comment\r"
+      "bad=\x80\xff\xfe bytes\r\n"
+      "\r\n"
+      "; about the next section\r\n"
+      "[field]\r\n"
+      "col=#,##0;-#,##0\r\n";
+  IniDocument doc = IniDocument::parse(original);
+  EXPECT_EQ(doc.get(u"", u"orphan", true), u"before any section");
+  ASSERT_TRUE(doc.set(u"VORN", u"added", u"new"));
+  ASSERT_TRUE(doc.set(u"field", u"col", u"0.00"));
+  EXPECT_EQ(doc.serialize(),
+            "; settings written by hand\r\n"
+            "orphan=before any section\r\n"
+            "[vorn]\r\n"
+            "vornprog=c:\\vorn\\prog\\\r\n"
+            "not a key line\r\n"
+            "  # hash comment\r\n"
+            "bad=\x80\xff\xfe bytes\r\n"
+            "added=new\r\n"
+            "\r\n"
+            "; about the next section\r\n"
+            "[field]\r\n"
+            "col=0.00\r\n");
+}
+
+TEST_F(IniDocumentTest, NamesThatCannotBeStoredAreRefused) {
+  IniDocument doc = IniDocument::parse("[s]\r\n");
+  for (auto [section, key] : std::initializer_list<std::pair<std::u16string_view, std::u16string_view>>{
+           {u"", u"k"}, {u"s", u""}, {u"  ", u"k"}, {u"a]b", u"k"}, {u"s", u"a=b"}, {u"s", u";k"},
+           {u"s", u"[k"}, {u"s", u"#k"}, {u"s\nt", u"k"}, {u"s", u"k\r"}}) {
+    EXPECT_FALSE(doc.set(section, key, u"v")) << std::string(section.begin(), section.end());
+  }
+  EXPECT_EQ(doc.serialize(), "[s]\r\n");
+}
+
+TEST_F(IniDocumentTest, HandWrittenQuotesAndEscapes) {
+  IniDocument doc = IniDocument::parse(
+      "[s]\r\na=\"unbalanced\r\nb=\"x\" trailing\r\nc=\"tab\\there\"\r\nd=\"odd \\q \\x4\"\r\ne=\"\\x41\\x1f\"\r\n"
+      "f=\"ends with backslash\\\"\r\n");
+  EXPECT_EQ(doc.get(u"s", u"a", true), u"\"unbalanced");
+  EXPECT_EQ(doc.get(u"s", u"b", true), u"\"x\" trailing");
+  EXPECT_EQ(doc.get(u"s", u"c", true), u"tab\there");
+  EXPECT_EQ(doc.get(u"s", u"d", true), u"odd \\q \\x4");
+  EXPECT_EQ(doc.get(u"s", u"e", true), u"A\x1f");
+  EXPECT_EQ(doc.get(u"s", u"f", true), u"\"ends with backslash\\\"");
+}
+
+TEST_F(IniDocumentTest, UnrepresentableTextIsReportedNotDropped) {
+  IniDocument doc = IniDocument::parse("[s]\r\n");
+  ASSERT_TRUE(doc.set(u"s", u"k", u"caf\u00e9 \U0001F600"));
+  size_t lost = 0;
+  doc.serialize(&lost);
+  EXPECT_GT(lost, 0u);
+}
+
+}  // namespace
+}  // namespace vorn::func
