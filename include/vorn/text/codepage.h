@@ -1,0 +1,39 @@
+// The system code page: conversion between component strings (UTF-16) and
+// the 8-bit text of files, CP932 (Windows-31J) unless the components'
+// configuration names another ([settings] codepage= in the registration
+// file).
+//
+// Conversions never fail and never crash. What they do with what does not
+// convert is documented in docs/text.md; a lossy conversion reports how many
+// characters or bytes it could not carry, so that a writer can refuse or
+// warn instead of losing data silently.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vorn::text {
+
+// A conversion adds what it could not carry to `lost`, so one report can
+// gather several conversions.
+struct Conversion {
+  size_t lost = 0;  // characters (to bytes) or byte sequences (to UTF-16) that did not convert
+  explicit operator bool() const noexcept { return lost == 0; }
+};
+
+// UTF-16 to code-page bytes.
+std::string toCodePage(std::u16string_view s, Conversion* report = nullptr);
+// Code-page bytes to UTF-16.
+std::u16string fromCodePage(std::string_view bytes, Conversion* report = nullptr);
+// True when every character of `s` has a code-page form.
+bool representable(std::u16string_view s);
+
+// The code page in use (932 by default) and a way to set it (for tests and
+// hosts; the registration file's setting is read on first use).
+// setCodePage fails with error 5 for a code page that cannot be used;
+// setCodePage(0) goes back to the registration file's setting.
+int codePage();
+void setCodePage(int cp);
+
+}  // namespace vorn::text

@@ -1,0 +1,28 @@
+// DOS-style paths as the components build them ("c:\vorn\prog\", both
+// separators accepted) mapped to host paths: a drive letter maps through the
+// drive table of the components' configuration ([drives] c=/srv/vorn/c in
+// the registration file); POSIX paths pass unchanged. This is the one place
+// that maps paths.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vorn::text {
+
+// The host path of a component path. A drive letter the table does not name
+// fails with error 76 (path not found) naming the drive.
+std::filesystem::path hostPath(std::u16string_view path);
+
+// The folder part of a path, ending with its separator ("" when none):
+// "c:\a\b.ini" gives "c:\a\", "/x/y" gives "/x/", "c:" gives "c:".
+std::u16string pathDir(std::u16string_view path);
+// The file part: "c:\a\b.ini" gives "b.ini".
+std::u16string pathFile(std::u16string_view path);
+
+// Drive table access (the configuration's [drives] section; set for tests).
+void setDrive(char16_t letter, std::filesystem::path root);
+void clearDrives();
+
+}  // namespace vorn::text

@@ -1,0 +1,367 @@
+// Sequential text files in the system code page.
+//
+// Reading goes through a 64 KiB buffer, so a file of any size is read a
+// piece at a time; a line is split on the bytes (CR and LF are never part
+// of a double-byte character in the code pages accepted) and then decoded.
+// Writing collects the converted bytes in a buffer of the same size and
+// hands them to write(2) when it fills and at close.
+//
+// replaceFileAtomically writes a temporary file beside the target, flushes
+// it to the disk, renames it over the target and flushes the folder, so the
+// file is either the old one or the new one, whatever happens.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "text_file_error.h"
+#include "vorn/automation/error.h"
+#include "vorn/automation/ustring.h"
+#include "vorn/text/text_file.h"
+
+namespace vorn::text {
+
+namespace detail {
+
+int32_t fileErrorNumber(int errnum, const std::filesystem::path& p) {
+  switch (errnum) {
+    case ENOENT: {
+      // A missing file in an existing folder is "file not found"; a missing
+      // folder on the way is "path not found".
+      std::error_code ec;
+      std::filesystem::path parent = p.parent_path();
+      if (parent.empty() || std::filesystem::is_directory(parent, ec)) return err::kFileNotFound;
+      return err::kPathNotFound;
+    }
+    case ENOTDIR: return err::kPathNotFound;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: return err::kPermissionDenied;
+    case ENOSPC: case EDQUOT: case EFBIG: return err::kDiskFull;
+    case EIO: return err::kDeviceIo;
+    case EMFILE: case ENFILE: return err::kTooManyFiles;
+    default: return err::kPathFileAccess;
+  }
+}
+
+[[noreturn]] void raiseFileError(int errnum, const std::filesystem::path& p) {
+  raise(fileErrorNumber(errnum, p), fromUtf8(p.string() + ": " + std::strerror(errnum)));
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::raiseFileError;
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+int openOrRaise(const std::filesystem::path& p, int flags, mode_t mode = 0666) {
+  for (;;) {
+    int fd = ::open(p.c_str(), flags | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) raiseFileError(errno, p);
+  }
+}
+
+void writeAll(int fd, const char* data, size_t n, const std::filesystem::path& p) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      raiseFileError(errno, p);
+    }
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// Reads up to `cap` bytes; 0 at the end of the file.
+size_t readSome(int fd, char* data, size_t cap, const std::filesystem::path& p) {
+  for (;;) {
+    ssize_t r = ::read(fd, data, cap);
+    if (r >= 0) return static_cast<size_t>(r);
+    if (errno != EINTR) raiseFileError(errno, p);
+  }
+}
+
+// A regular file or a device, never a folder (open(2) opens a folder for
+// reading without complaint; read(2) would fail later with EISDIR).
+void refuseFolder(int fd, const std::filesystem::path& p) {
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    raiseFileError(EISDIR, p);
+  }
+}
+
+}  // namespace
+
+// ---- TextReader ------------------------------------------------------------
+
+struct TextReader::Impl {
+  std::filesystem::path path;
+  int fd = -1;
+  std::string buffer;
+  size_t pos = 0, end = 0;
+  bool atEnd = false;    // read(2) said the end of the file
+  bool skipLf = false;   // the last line ended with CR; an LF right after belongs to it
+  Conversion report;
+  std::string bytes;     // the current line's bytes
+
+  // Makes bytes available; false at the end of the file.
+  bool fill() {
+    if (pos < end) return true;
+    if (atEnd || fd < 0) return false;
+    pos = 0;
+    end = readSome(fd, buffer.data(), buffer.size(), path);
+    if (end == 0) atEnd = true;
+    return end > 0;
+  }
+  void dropLfAfterCr() {
+    if (!skipLf) return;
+    if (fill() && buffer[pos] == '\n') ++pos;
+    skipLf = false;
+  }
+};
+
+TextReader::TextReader(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
+  impl_->path = file;
+  impl_->fd = openOrRaise(file, O_RDONLY);
+  refuseFolder(impl_->fd, file);
+  impl_->buffer.resize(kBufferSize);
+}
+
+TextReader::~TextReader() {
+  if (impl_ && impl_->fd >= 0) ::close(impl_->fd);
+}
+
+bool TextReader::readLine(std::u16string& line) {
+  Impl& m = *impl_;
+  m.dropLfAfterCr();
+  if (!m.fill()) return false;
+  m.bytes.clear();
+  for (;;) {
+    const char* start = m.buffer.data() + m.pos;
+    size_t avail = m.end - m.pos;
+    const char* stop = start;
+    const char* last = start + avail;
+    while (stop < last && *stop != '\n' && *stop != '\r') ++stop;
+    m.bytes.append(start, static_cast<size_t>(stop - start));
+    m.pos += static_cast<size_t>(stop - start);
+    if (stop < last) {
+      ++m.pos;
+      if (*stop == '\r') m.skipLf = true;
+      break;
+    }
+    if (!m.fill()) break;  // a final line without an end
+  }
+  line = fromCodePage(m.bytes, &m.report);
+  return true;
+}
+
+bool TextReader::eof() {
+  Impl& m = *impl_;
+  m.dropLfAfterCr();
+  return !m.fill();
+}
+
+size_t TextReader::lost() const { return impl_->report.lost; }
+
+// ---- TextWriter ------------------------------------------------------------
+
+struct TextWriter::Impl {
+  std::filesystem::path path;
+  int fd = -1;
+  std::string buffer;
+  Conversion report;
+  char16_t pendingHigh = 0;  // a high surrogate waiting for its low half from the next write
+
+  void flush() {
+    if (buffer.empty()) return;
+    try {
+      writeAll(fd, buffer.data(), buffer.size(), path);
+    } catch (...) {
+      buffer.clear();  // not written again by close()
+      throw;
+    }
+    buffer.clear();
+  }
+  void put(std::u16string_view text) {
+    if (fd < 0) raise(err::kBadFileNameOrNumber, fromUtf8(path.string() + " is closed"));
+    std::u16string joined;
+    if (pendingHigh) {
+      joined.reserve(text.size() + 1);
+      joined.push_back(pendingHigh);
+      joined.append(text);
+      pendingHigh = 0;
+      text = joined;
+    }
+    if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+      pendingHigh = text.back();
+      text.remove_suffix(1);
+    }
+    buffer += toCodePage(text, &report);
+    if (buffer.size() >= kBufferSize) flush();
+  }
+  void endPending() {
+    if (!pendingHigh) return;
+    pendingHigh = 0;
+    buffer += '?';
+    ++report.lost;
+  }
+};
+
+TextWriter::TextWriter(const std::filesystem::path& file, WriteMode mode) : impl_(std::make_unique<Impl>()) {
+  impl_->path = file;
+  int flags = O_WRONLY | O_CREAT | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
+  impl_->fd = openOrRaise(file, flags);
+  impl_->buffer.reserve(kBufferSize + 1024);
+}
+
+TextWriter::~TextWriter() {
+  if (!impl_ || impl_->fd < 0) return;
+  try {
+    close();
+  } catch (...) {
+    // A destructor cannot report; close() explicitly to see write errors.
+  }
+}
+
+void TextWriter::writeLine(std::u16string_view line) {
+  impl_->put(line);
+  impl_->endPending();
+  impl_->buffer += "\r\n";
+}
+
+void TextWriter::write(std::u16string_view text) { impl_->put(text); }
+
+void TextWriter::close() {
+  Impl& m = *impl_;
+  if (m.fd < 0) return;
+  int fd = m.fd;
+  try {
+    m.endPending();
+    m.flush();
+  } catch (...) {
+    m.fd = -1;
+    m.buffer.clear();
+    ::close(fd);
+    throw;
+  }
+  m.fd = -1;
+  if (::close(fd) != 0 && errno != EINTR) raiseFileError(errno, m.path);
+}
+
+size_t TextWriter::lost() const { return impl_->report.lost; }
+
+// ---- whole files -----------------------------------------------------------
+
+namespace {
+
+std::string readAllBytes(const std::filesystem::path& file) {
+  int fd = openOrRaise(file, O_RDONLY);
+  refuseFolder(fd, file);
+  std::string bytes;
+  try {
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    char chunk[kBufferSize];
+    for (;;) {
+      size_t n = readSome(fd, chunk, sizeof chunk, file);
+      if (n == 0) break;
+      bytes.append(chunk, n);
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+std::u16string readTextFile(const std::filesystem::path& file, Conversion* report) {
+  return fromCodePage(readAllBytes(file), report);
+}
+
+std::vector<std::u16string> readLines(const std::filesystem::path& file, Conversion* report) {
+  TextReader reader(file);
+  std::vector<std::u16string> lines;
+  std::u16string line;
+  while (reader.readLine(line)) lines.push_back(std::move(line));
+  if (report) report->lost += reader.lost();
+  return lines;
+}
+
+// ---- atomic replacement ----------------------------------------------------
+
+namespace {
+
+// The file a replacement writes: the target of a symbolic link (followed by
+// hand, as it may dangle), so that the link itself survives the rename.
+std::filesystem::path replaceTarget(const std::filesystem::path& file) {
+  std::filesystem::path p = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(p, ec)) return p;
+    std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    p = next.is_absolute() ? next : (p.parent_path() / next).lexically_normal();
+  }
+  return p;
+}
+
+std::string uniqueSuffix() {
+  static std::atomic<uint64_t> counter{0};
+  thread_local std::mt19937_64 rng{std::random_device{}()};
+  return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
+         std::to_string(rng() & 0xFFFFFFu);
+}
+
+}  // namespace
+
+void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path target = replaceTarget(file);
+  const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  if (target.filename().empty()) raiseFileError(EISDIR, file);
+
+  // A new file keeps the permissions of the one it replaces.
+  struct stat old{};
+  bool hadOld = ::stat(target.c_str(), &old) == 0;
+  if (hadOld && S_ISDIR(old.st_mode)) raiseFileError(EISDIR, file);
+
+  std::filesystem::path temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = folder / ("." + target.filename().string() + ".tmp-" + uniqueSuffix());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt > 16)) raiseFileError(errno, file);
+  }
+  try {
+    if (hadOld) (void)::fchmod(fd, old.st_mode & 07777);
+    // Errors name the file being replaced; the temporary file goes away.
+    writeAll(fd, bytes.data(), bytes.size(), file);
+    if (::fsync(fd) != 0) raiseFileError(errno, file);
+    int rc = ::close(fd);
+    fd = -1;
+    if (rc != 0 && errno != EINTR) raiseFileError(errno, file);
+    if (::rename(temp.c_str(), target.c_str()) != 0) raiseFileError(errno, file);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  // The rename is durable once the folder is on the disk; a folder that
+  // cannot be opened or flushed (some file systems) leaves it to the system.
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+}  // namespace vorn::text
