@@ -1,7 +1,6 @@
 // ReadIni on a 1,000-key file: a repeated read of one key from the unchanged
 // (cached) file, and the first read of the file (read and parse).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +27,9 @@ struct Fixture {
         out << "key" << k << "=c:\\vorn\\prog\\value number " << s * 100 + k << "\r\n";
     }
     out.close();
-    // Old enough that the cache trusts its timestamps.
-    timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ::utimensat(AT_FDCWD, (dir / "big.ini").c_str(), old, 0);
+    // Unchanged for longer than the cache's two-second window, so that its
+    // timestamps are trusted (the change time cannot be set back).
+    ::sleep(3);
   }
   ~Fixture() {
     std::error_code ec;
@@ -64,6 +63,22 @@ void BM_ReadIniFirstRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadIniFirstRead);
+
+// The floor under a cached read: the one stat() that checks the file.
+void BM_StatOfTheFile(benchmark::State& state) {
+  std::string path = (fixture().dir / "big.ini").string();
+  struct stat st {};
+  for (auto _ : state) benchmark::DoNotOptimize(::stat(path.c_str(), &st));
+}
+BENCHMARK(BM_StatOfTheFile);
+
+// The component path mapped to the host path, as every call does.
+void BM_HostPath(benchmark::State& state) {
+  fixture();
+  std::u16string file = u"b:\\big.ini";
+  for (auto _ : state) benchmark::DoNotOptimize(vorn::text::hostPath(file));
+}
+BENCHMARK(BM_HostPath);
 
 }  // namespace
 
