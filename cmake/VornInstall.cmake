@@ -1,6 +1,7 @@
 # Installation: headers, libraries, vornctl, a CMake package config
 # (find_package(Vorn) gives Vorn::vornauto, Vorn::vornsub, ...) and
-# pkg-config files (vorn, vorn-sub, vorn-web, vorn-gym, vorn-func, vorn-host).
+# pkg-config files (vorn, vorn-sub, vorn-web, vorn-gym, vorn-func, vorn-host,
+# vorn-text).
 include(CMakePackageConfigHelpers)
 
 get_property(_vorn_targets GLOBAL PROPERTY VORN_INSTALL_TARGETS)
@@ -42,3 +43,4 @@ vorn_pkgconfig(vorn-web vornweb "vorn" "VornWebCls: web page machinery")
 vorn_pkgconfig(vorn-gym vorngym "vorn" "VornGymCls: business vocabulary")
 vorn_pkgconfig(vorn-func vornfunc "vorn" "VornFuncCls: common functions")
 vorn_pkgconfig(vorn-host vornhost "vorn" "In-memory host form model and headless runtime")
+vorn_pkgconfig(vorn-text vorntext "vorn" "System code page, text files, DOS-style paths, value formatting")
