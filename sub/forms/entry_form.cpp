@@ -40,7 +40,7 @@ void VornSubCls::CtlEntryForm(Variant& fm, VBool& ena, VBool& login, int16_t& ma
         }
         if (!fieldFound) {
           if (region.test([&] { return f["GridData"]["Enabled"].toBool(); })) {
-            region.step([&] { f["GridData"].call(u"SetFocus"); });
+            region.step([&] { f["GridData"]["SetFocus"].call(); });
           } else {
             region.step([&] {
               Variant first(f["TextData"](int16_t{0}).object().ref());

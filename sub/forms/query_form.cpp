@@ -26,7 +26,7 @@ void VornSubCls::CtlQueryForm(Variant& fm, VBool& ena, VBool& login, int16_t& sm
       // The grid is asked for the focus without looking whether it is
       // enabled yet; a refusal is skipped and the focus stays where it was.
       if (region.test([&] { return f["TextTnPs"](int16_t{0})["Enabled"] == Variant(false); }))
-        region.step([&] { f["GridData"].call(u"SetFocus"); });
+        region.step([&] { f["GridData"]["SetFocus"].call(); });
       region.step([&] { f["MousePointer"] = Variant(forms::kPointerDefault); });
     } else {
       region.step([&] { f["MousePointer"] = Variant(forms::kPointerHourglass); });

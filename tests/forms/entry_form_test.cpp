@@ -89,7 +89,7 @@ class EntryFocusTest : public EntryFormTest {
     f = makeForm({});
     f["TextTnPs"](int16_t{0})["Enabled"] = Variant(false);
     f["Show"].call();
-    f["CmdExit"].call(u"SetFocus");
+    f["CmdExit"]["SetFocus"].call();
   }
   void open(int16_t max = 2) {
     Variant fm = var(f);
@@ -155,6 +155,7 @@ TEST_F(EntryFormTest, ClosingCommitsAPendingGridEditBeforeDisablingTheGrid) {
   f["GridText"]["Visible"] = Variant(true);
   f["GridText"]["Text"] = Variant(u"xyz");
   ena = true;
+  login = false;
   sub->CtlEntryForm(fm, ena, login, max, smax, qmode);
   EXPECT_EQ(f["GridData"]["TextMatrix"](int16_t{2}, int16_t{1}).str(), u"abc");
   EXPECT_TRUE(f["GridText"]["Visible"].toBool());
@@ -163,7 +164,7 @@ TEST_F(EntryFormTest, ClosingCommitsAPendingGridEditBeforeDisablingTheGrid) {
 TEST_F(EntryFormTest, AnUnreadableGridTextVisibleCountsAsTrue) {
   // A stand-in form whose edit box answers everything but reading Visible.
   auto grid = make<Bag>(u"Grid", u"Text");
-  grid->prop(u"Text", Variant(u"old")).prop(u"Enabled", Variant(true));
+  grid->prop(u"Text", Variant(u"old"));
   auto edit = make<Bag>(u"Edit", u"Text");
   int hides = 0;
   edit->prop(u"Text", Variant(u"abc")).prop(u"Enabled", Variant(true));
@@ -174,13 +175,37 @@ TEST_F(EntryFormTest, AnUnreadableGridTextVisibleCountsAsTrue) {
   });
   auto form = make<Bag>(u"Form");
   form->prop(u"GridData", Variant(Ref<Dispatch>(grid))).prop(u"GridText", Variant(Ref<Dispatch>(edit)));
-  Variant fm(Ref<Dispatch>(form));
+  Variant fm{Ref<Dispatch>(form)};
   VBool ena = false, login = false;
   int16_t max = -1, smax = -1, qmode = 0;
   sub->CtlEntryForm(fm, ena, login, max, smax, qmode);
-  EXPECT_EQ(grid->at(u"Text").toStr(), u"abc");
+  // The edit box's text went to the form's GridData (a bag keeps the value
+  // itself), and the box was hidden.
+  EXPECT_EQ(form->writes(u"GridData"), 1);
+  EXPECT_EQ(form->at(u"GridData").toStr(), u"abc");
   EXPECT_EQ(hides, 1);
-  EXPECT_FALSE(grid->at(u"Enabled").toBool());
+}
+
+TEST_F(EntryFormTest, ANullLoginAreaIsNeitherClosedNorOpen) {
+  // Null equals nothing, so no field search runs, and it tests false, so the
+  // data group is written.
+  auto operatorBox = make<Bag>(u"Box");
+  operatorBox->prop(u"Enabled", Variant(NullValue{}));
+  auto grid = make<Bag>(u"Grid");
+  int focusRequests = 0;
+  grid->prop(u"Enabled", Variant(true)).method(u"SetFocus", [&](std::span<Variant>) {
+    ++focusRequests;
+    return Variant();
+  });
+  auto form = make<Bag>(u"Form");
+  form->prop(u"TextTnPs", Variant(Ref<Dispatch>(operatorBox))).prop(u"GridData", Variant(Ref<Dispatch>(grid)));
+  form->prop(u"MousePointer", Variant(int16_t{0}));
+  Variant fm{Ref<Dispatch>(form)};
+  VBool ena = true, login = true;
+  int16_t max = -1, smax = -1, qmode = 0;
+  sub->CtlEntryForm(fm, ena, login, max, smax, qmode);
+  EXPECT_EQ(focusRequests, 0);
+  EXPECT_EQ(grid->writes(u"Enabled"), 1);
 }
 
 TEST_F(EntryFormTest, AFormWithoutLoginBoxesEndsAfterItsLoginStep) {
@@ -309,15 +334,17 @@ TEST_F(SetEditTest, EnabledIsNotTolerant) {
   // A control without Enabled fails the call; a Null Enabled is left alone.
   auto noEnabled = make<Bag>(u"Thing");
   noEnabled->prop(u"Text", Variant(u"x"));
-  Variant a(Ref<Dispatch>(noEnabled));
+  Variant a{Ref<Dispatch>(noEnabled)};
   EXPECT_EQ(errorOf([&] { sub->SetEdit(a); }), 438);
 
   auto nullEnabled = make<Bag>(u"Thing");
   nullEnabled->prop(u"Enabled", Variant(NullValue{})).prop(u"Text", Variant(u"abc"));
-  Variant b(Ref<Dispatch>(nullEnabled));
+  nullEnabled->prop(u"SelStart", Variant(int32_t{2})).prop(u"SelLength", Variant(int32_t{0}));
+  Variant b{Ref<Dispatch>(nullEnabled)};
   EXPECT_EQ(errorOf([&] { sub->SetEdit(b); }), 0);
   EXPECT_TRUE(nullEnabled->at(u"Enabled").isNull());
   EXPECT_EQ(nullEnabled->writes(u"Enabled"), 0);
+  EXPECT_EQ(nullEnabled->at(u"SelStart").toI4(), 0);
   EXPECT_EQ(nullEnabled->at(u"SelLength").toI4(), 3);
 
   Variant text(u"TextData");

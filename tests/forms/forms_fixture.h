@@ -62,8 +62,8 @@ struct FormSpec {
   int textData = 3;                // elements TextData(0..n-1) (entry form)
   int textSql = 2;                 // elements TextSQL(0..n-1)
   bool loginBoxes = true;          // TextTnPs(0), TextTnPs(1)
-  std::set<std::string> omit;      // names left out
-  std::vector<std::string> extra;  // further controls, as JSON objects
+  std::set<std::string> omit = {}; // names left out
+  std::vector<std::string> extra = {};  // further controls, as JSON objects
 };
 
 // A standard form: every name of its kind, controls first and menu items
@@ -143,7 +143,7 @@ inline std::u16string focusedName(const HostObject& f) {
   HostObject c = ObjectOf(a);
   std::u16string name = c["Name"].str();
   Tolerant probe;
-  if (probe.step([&] { name += u"(" + c["Index"].str() + u")"; })) return name;
+  probe.step([&] { name += u"(" + c["Index"].str() + u")"; });  // 343 off an array
   return name;
 }
 
