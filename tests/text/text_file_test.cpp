@@ -75,6 +75,7 @@ TEST_F(TextFile, LineEnds) {
       {big + "\r\nz", {std::u16string(65535, u'x'), u"z"}},
       {big + "\r\rz", {std::u16string(65535, u'x'), u"", u"z"}},
       {big + "\r\n\nz", {std::u16string(65535, u'x'), u"", u"z"}},
+      {big.substr(1) + "\r\n\n\nz", {std::u16string(65534, u'x'), u"", u"", u"z"}},  // CR LF ends the buffer
   };
   for (size_t k = 0; k < std::size(table); ++k) {
     SCOPED_TRACE(k);
