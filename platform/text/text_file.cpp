@@ -329,7 +329,6 @@ void replaceFileAtomically(const std::filesystem::path& file, std::string_view b
   const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
   if (target.filename().empty()) raiseFileError(EISDIR, file);
 
-  // A new file keeps the permissions of the one it replaces.
   struct stat old{};
   bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && S_ISDIR(old.st_mode)) raiseFileError(EISDIR, file);
@@ -337,12 +336,18 @@ void replaceFileAtomically(const std::filesystem::path& file, std::string_view b
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temp = folder / ("." + target.filename().string() + ".tmp-" + uniqueSuffix());
+    // The name stays within the file system's 255 bytes however long the
+    // file's own name is.
+    temp = folder / ("." + target.filename().string().substr(0, 200) + ".tmp-" + uniqueSuffix());
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt > 16)) raiseFileError(errno, file);
   }
   try {
-    if (hadOld) (void)::fchmod(fd, old.st_mode & 07777);
+    // The new file keeps the old one's owner (when allowed) and permissions.
+    if (hadOld) {
+      if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not the owner's to give: keep ours */ }
+      if (::fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default permissions */ }
+    }
     // Errors name the file being replaced; the temporary file goes away.
     writeAll(fd, bytes.data(), bytes.size(), file);
     if (::fsync(fd) != 0) raiseFileError(errno, file);

@@ -247,6 +247,11 @@ TEST_F(TextFile, ReplaceWritesNewContentsAndLeavesNoTemporaryFile) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(entries(), std::vector<std::string>{"data.ini"});
 
+  fs::path longName = dir_ / std::string(250, 'n');  // the temporary name must still fit
+  replaceFileAtomically(longName, "x");
+  EXPECT_EQ(bytesOf(longName), "x");
+  fs::remove(longName);
+
   fs::path fresh = dir_ / "fresh.ini";
   replaceFileAtomically(fresh, "");
   EXPECT_TRUE(fs::is_regular_file(fresh));
