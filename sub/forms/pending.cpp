@@ -25,9 +25,4 @@ void VornSubCls::RunQuerySQL(Variant&, std::u16string&, std::u16string&, int16_t
   notBuilt(u"RunQuerySQL");
 }
 
-void VornSubCls::ChkTimer(Variant&, int32_t&, int32_t&, int32_t&, Variant&, std::u16string&, std::u16string&, std::u16string&, int16_t&, int32_t&, VBool&) {
-  auto hold = keepAlive();
-  notBuilt(u"ChkTimer");
-}
-
 }  // namespace vorn
