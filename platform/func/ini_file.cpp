@@ -15,6 +15,7 @@
 
 #include "ini_document.h"
 #include "vorn/automation/error.h"
+#include "vorn/automation/ustring.h"
 #include "vorn/text/codepage.h"
 #include "vorn/text/text_file.h"
 
@@ -75,7 +76,7 @@ class Fd {
 };
 
 [[noreturn]] void raiseErrno(int e, const std::filesystem::path& file) {
-  std::u16string name = text::fromCodePage(file.native());
+  std::u16string name = fromUtf8(file.native());  // host paths are UTF-8
   if (e == EACCES || e == EPERM) raise(err::kPermissionDenied, name);
   raise(err::kDeviceIo, name);
 }

@@ -31,7 +31,7 @@ bool looksLikePath(std::u16string_view s) {
 std::u16string sqliteConnect(std::u16string_view path) {
   path = func::trimBlanks(stripQuotes(func::trimBlanks(path, true)), true);
   if (path.empty()) return {};
-  return u"SQLITE=" + text::fromCodePage(text::hostPath(path).native());
+  return u"SQLITE=" + fromUtf8(text::hostPath(path).native());  // host paths are UTF-8
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ TEST_F(OperationsTest, CnvDsnForms) {
       {u"DRIVER={PostgreSQL Unicode};SERVER=db;DATABASE=vorn;UID=u;PWD=p;", u"DRIVER={PostgreSQL Unicode};SERVER=db;DATABASE=vorn;UID=u;PWD=p;"},
       {u"t:\\data\\app.db", u"SQLITE=" + fromUtf8((dir / "data/app.db").string())},
       {u"/var/lib/app.db", u"SQLITE=/var/lib/app.db"},
+      {u"/srv/販売/app.db", u"SQLITE=/srv/販売/app.db"},  // host paths stay UTF-8, not the file code page
       {u"sqlite:t:\\app.db", u"SQLITE=" + fromUtf8((dir / "app.db").string())},
       {u"SQLite: \"/x y/app.db\"", u"SQLITE=/x y/app.db"},
       {u"SQLITE=t:\\app.db", u"SQLITE=" + fromUtf8((dir / "app.db").string())},
