@@ -5,12 +5,6 @@
 namespace vorn {
 
 std::u16string VornFuncImpl::ColToStr(Variant&) { notBuilt(u"ColToStr"); }
-VBool VornFuncImpl::ChkValStr(std::u16string&, std::u16string&, VBool&, VBool&) { notBuilt(u"ChkValStr"); }
-VBool VornFuncImpl::ChkStrStr(std::u16string&, Variant&, int16_t&, int16_t&, VBool&) { notBuilt(u"ChkStrStr"); }
-VBool VornFuncImpl::ChkFormatStr(std::u16string&, std::u16string&, int16_t&, VBool&, VBool&, VBool&, VBool&) {
-  notBuilt(u"ChkFormatStr");
-}
-Variant VornFuncImpl::CalcDate(Variant&, Variant&, Variant&, Variant&) { notBuilt(u"CalcDate"); }
 void VornFuncImpl::ErrRollBack(Ref<Dispatch>&, std::u16string&, std::u16string&, std::u16string&, Ref<Dispatch>&,
                                Ref<Dispatch>&, std::u16string&, std::u16string&, std::u16string&, std::u16string&,
                                std::u16string&, std::u16string&, std::u16string&) {
