@@ -12,6 +12,9 @@
 #include "vorn/automation/error.h"
 #include "vorn/validators/validators.h"
 
+// Built on the validators' private types, so private to the test too.
+#pragma GCC visibility push(hidden)
+
 namespace vorn::testing {
 
 struct CheckCall {
@@ -90,3 +93,5 @@ class Subject {
 };
 
 }  // namespace vorn::testing
+
+#pragma GCC visibility pop

@@ -10,6 +10,10 @@
 // Errors are not trapped: a failing read or write of the field, or a failing
 // check, throws AutomationError out of the validator. The only suspended
 // step is ChkVal's numeric conversion.
+//
+// The algorithms are compiled into each component library and kept private
+// to it (hidden visibility): vornsub and vornweb each hold their own copy,
+// so a process that loads both sees no second definition of these names.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +23,8 @@
 #include "vorn/automation/host.h"
 #include "vorn/automation/variant.h"
 #include "vorn/func/vornfunc.h"
+
+#pragma GCC visibility push(hidden)
 
 namespace vorn::validators {
 
@@ -124,3 +130,5 @@ VBool chkMN(Field& f, Checks& k, const Variant& def, VBool nu);
 VBool chkSC(Field& f, Checks& k, const Variant& def, VBool nu);
 
 }  // namespace vorn::validators
+
+#pragma GCC visibility pop
