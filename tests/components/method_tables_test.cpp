@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
+#include "registry_fixture.h"
 #include "support/error_of.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/gym/vorngym.h"
@@ -68,7 +70,19 @@ TEST(MethodTables, CountsAndOrder) {
 // (through its thunk, without crashing); a method whose subsystem is not
 // built yet answers 445 with a description naming it, and no built method
 // answers so.
-TEST(MethodTables, EveryMethodIsCallableAndPendingOnesNameThemselves) {
+void callEveryMethod();
+
+class MethodCalls : public testing::RegistryFixture {};
+
+TEST_F(MethodCalls, EveryMethodIsCallableAndPendingOnesNameThemselves) {
+  // The build's own common functions, and fresh per-thread slots, so that no
+  // user's registration decides what the validators reach.
+  registerLibs({"libvornfunc.so"});
+  std::thread t([] { callEveryMethod(); });
+  t.join();
+}
+
+void callEveryMethod() {
   for (const auto& c : tables()) {
     size_t pending = 0;
     for (const auto& m : c.obj->members()) {
