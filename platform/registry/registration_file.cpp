@@ -8,9 +8,9 @@
 //
 // Writing: flock(LOCK_EX) on "<file>.lock" (the lock file is never removed:
 // removing it would let two writers lock two different files), read the
-// current text, change it, write "<folder>/.<name>.XXXXXX", fsync, rename it
-// over the file, fsync the folder. A crash leaves the old file or the new
-// one, and at worst a stray temporary file, never half a file.
+// current text, change it, and replace the file with the runtime's
+// replaceFileAtomically (temporary file, fsync, rename, fsync of the folder).
+// A crash leaves the old file or the new one, never half a file.
 #include "registration_file.h"
 
 #include <fcntl.h>
@@ -26,6 +26,7 @@
 #include <unordered_map>
 
 #include "vorn/automation/error.h"
+#include "vorn/automation/file_replace.h"
 #include "vorn/automation/ustring.h"
 
 namespace vorn::registry::detail {
@@ -286,17 +287,6 @@ std::string readAll(int fd, const std::filesystem::path& p) {
   return text;
 }
 
-void writeAll(int fd, std::string_view text, const std::filesystem::path& p) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      raiseFileError(errno, "cannot write", p);
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // The contents of the file; std::nullopt when it does not exist.
 std::optional<std::string> readFile(const std::filesystem::path& p, struct stat* st) {
   Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
@@ -306,22 +296,6 @@ std::optional<std::string> readFile(const std::filesystem::path& p, struct stat*
   }
   if (st && ::fstat(fd.get(), st) != 0) raiseFileError(errno, "cannot stat", p);
   return readAll(fd.get(), p);
-}
-
-// The file a write replaces: the target of a symbolic link, so that the
-// link itself survives the rename.
-// The link may dangle (the file is created by the first write), so the link
-// is followed by hand rather than through canonical().
-std::filesystem::path writeTarget(const std::filesystem::path& file) {
-  std::filesystem::path p = file;
-  for (int hops = 0; hops < 16; ++hops) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(p, ec)) return p;
-    std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-    if (ec) return p;
-    p = next.is_absolute() ? next : (p.parent_path() / next).lexically_normal();
-  }
-  return p;
 }
 
 }  // namespace
@@ -358,7 +332,7 @@ std::shared_ptr<const IniDocument> loadRegistrationFile(const std::filesystem::p
 
 void modifyRegistrationFile(const std::filesystem::path& file,
                             const std::function<void(IniDocument&)>& change) {
-  const std::filesystem::path target = writeTarget(file);
+  const std::filesystem::path target = replaceTarget(file);
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -379,25 +353,7 @@ void modifyRegistrationFile(const std::filesystem::path& file,
   std::string newText = doc.serialize();
   if (oldText && newText == *oldText) return;
 
-  std::string tmpName = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  Fd tmp(::mkostemp(tmpName.data(), O_CLOEXEC));
-  if (tmp.get() < 0) raiseFileError(errno, "cannot create a temporary file in", folder);
-  const std::filesystem::path tmpPath = tmpName;
-  try {
-    writeAll(tmp.get(), newText, tmpPath);
-    mode_t mode = oldText ? (oldSt.st_mode & 07777) : 0644;
-    if (::fchmod(tmp.get(), mode) != 0) raiseFileError(errno, "cannot set the mode of", tmpPath);
-    if (::fsync(tmp.get()) != 0) raiseFileError(errno, "cannot flush", tmpPath);
-    if (tmp.close() != 0) raiseFileError(errno, "cannot close", tmpPath);
-    if (::rename(tmpPath.c_str(), target.c_str()) != 0) raiseFileError(errno, "cannot replace", target);
-  } catch (...) {
-    ::unlink(tmpPath.c_str());
-    throw;
-  }
-  // The rename is durable once the folder is flushed; a failure here leaves
-  // a complete file in place, so it is not reported.
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  replaceFileAtomically(target, newText);
 
   std::lock_guard lock(cacheMutex);
   cache().erase(file.string());
