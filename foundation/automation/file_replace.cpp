@@ -43,8 +43,6 @@ int32_t fileErrorNumber(int errnum, const std::filesystem::path& p) {
   raise(fileErrorNumber(errnum, p), fromUtf8(p.string() + ": " + std::strerror(errnum)));
 }
 
-namespace {
-
 void writeAll(int fd, const char* data, size_t n, const std::filesystem::path& p) {
   while (n > 0) {
     ssize_t w = ::write(fd, data, n);
@@ -56,8 +54,6 @@ void writeAll(int fd, const char* data, size_t n, const std::filesystem::path& p
     n -= static_cast<size_t>(w);
   }
 }
-
-}  // namespace
 
 // The file a replacement writes: the target of a symbolic link (followed by
 // hand, as it may dangle), so that the link itself survives the rename.

@@ -24,6 +24,7 @@ namespace vorn::text {
 namespace {
 
 using vorn::raiseFileError;
+using vorn::writeAll;
 
 constexpr size_t kBufferSize = 64 * 1024;
 
@@ -32,18 +33,6 @@ int openOrRaise(const std::filesystem::path& p, int flags, mode_t mode = 0666) {
     int fd = ::open(p.c_str(), flags | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EINTR) raiseFileError(errno, p);
-  }
-}
-
-void writeAll(int fd, const char* data, size_t n, const std::filesystem::path& p) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      raiseFileError(errno, p);
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
   }
 }
 

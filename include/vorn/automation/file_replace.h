@@ -2,6 +2,7 @@
 // of a failed file operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -24,5 +25,9 @@ std::filesystem::path replaceTarget(const std::filesystem::path& file);
 int32_t fileErrorNumber(int errnum, const std::filesystem::path& p);
 // Raises it, with the path and the system's text in the description.
 [[noreturn]] void raiseFileError(int errnum, const std::filesystem::path& p);
+
+// Writes all `n` bytes to `fd`, retrying interrupted and partial writes;
+// a failure raises the file error naming `p`.
+void writeAll(int fd, const char* data, size_t n, const std::filesystem::path& p);
 
 }  // namespace vorn
