@@ -1,52 +1,28 @@
 #include "call.h"
 
-#include "vorn/automation/safearray.h"
 #include "vorn/automation/ustring.h"
 
 namespace vorn::ctl {
 
 namespace {
 
-// Converts as the method-table boundary does; throws its error.
-void convertForParam(const Variant& v, ParamType t) {
-  switch (t) {
-    case ParamType::String: (void)v.toStr(); break;
-    case ParamType::Boolean: (void)v.toVBool(); break;
-    case ParamType::Int16: (void)v.toI2(); break;
-    case ParamType::Int32: (void)v.toI4(); break;
-    case ParamType::Float32: (void)v.toR4(); break;
-    case ParamType::StringArray:
-    case ParamType::Int16Array:
-    case ParamType::Int32Array: {
-      VarType want = t == ParamType::StringArray ? VarType::String : t == ParamType::Int16Array ? VarType::I2 : VarType::I4;
-      if (!v.isArray() || v.array().elemType() != want) raise(err::kTypeMismatch);
-      break;
-    }
-    case ParamType::RdoConnection:
-    case ParamType::RdoQuery:
-    case ParamType::RdoResultset:
-      if (!v.isEmpty() && !v.isObject()) raise(err::kTypeMismatch);
-      break;
-    case ParamType::Variant:
-    case ParamType::None: break;
-  }
-}
-
+// The method-table boundary names the argument that did not convert
+// ("argument N (name)"); the diagnosis adds its value (unless secret) and
+// the parameter's type.
 void explainConversion(CallOutcome& out, std::span<const Variant> args) {
   int32_t n = out.error->number();
   if (n != err::kTypeMismatch && n != err::kOverflow && n != err::kInvalidUseOfNull) return;
-  if (out.paramTypes.size() != args.size()) return;
-  for (size_t k = 0; k < args.size(); ++k) {
-    try {
-      convertForParam(args[k], out.paramTypes[k]);
-    } catch (const AutomationError&) {
-      const std::u16string& name = out.paramNames[k];
-      std::u16string line = u"argument " + fromUtf8(std::to_string(k + 1)) + u" (" + name + u")";
-      if (!isSecretParam(name)) line += u" " + fromUtf8(args[k].debugString());
-      line += u" does not convert to " + std::u16string(paramTypeName(out.paramTypes[k]));
-      out.error->addContext(std::move(line));
-      return;
-    }
+  for (const std::u16string& c : out.error->context()) {
+    if (c.rfind(u"argument ", 0) != 0) continue;
+    size_t k = 0;
+    for (size_t i = 9; i < c.size() && c[i] >= u'0' && c[i] <= u'9'; ++i) k = k * 10 + static_cast<size_t>(c[i] - u'0');
+    if (k == 0 || k > args.size() || k > out.paramTypes.size()) return;
+    const std::u16string& name = out.paramNames[k - 1];
+    std::u16string line = c;
+    if (!isSecretParam(name)) line += u" " + fromUtf8(args[k - 1].debugString());
+    line += u" does not convert to " + std::u16string(paramTypeName(out.paramTypes[k - 1]));
+    out.error->addContext(std::move(line));
+    return;
   }
 }
 
