@@ -8,6 +8,16 @@
 
 namespace vorn::host {
 
+namespace {
+RecordsetProvider& databaseProviderSlot() {
+  static RecordsetProvider slot;
+  return slot;
+}
+}  // namespace
+
+void setDatabaseProvider(RecordsetProvider provider) { databaseProviderSlot() = std::move(provider); }
+const RecordsetProvider& databaseProvider() { return databaseProviderSlot(); }
+
 DataControl::DataControl() {
   useFont();
   setHeight(345);
@@ -24,12 +34,16 @@ void DataControl::setRecordset(Ref<Dispatch> rs) {
 }
 
 void DataControl::refresh() {
-  RecordsetRequest req{connectionString, recordSource, name()};
+  RecordsetRequest req{connectionString, recordSource, name(), recordset_};
   Ref<Dispatch> rs;
   if (provider) rs = provider(req);
   if (!rs) {
     const RecordsetProvider& shared = runtime().recordsetProvider();
     if (shared) rs = shared(req);
+  }
+  if (!rs && !connectionString.empty()) {
+    const RecordsetProvider& db = databaseProvider();
+    if (db) rs = db(req);
   }
   if (!rs) rs = makeRecordset(design.value_or(RecordTable{}));
   recordset_ = std::move(rs);

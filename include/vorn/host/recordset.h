@@ -8,8 +8,10 @@
 // a provider may hand back its own Dispatch object as long as it offers them.
 //
 // On Refresh a data control asks, in this order, its own provider, the
-// runtime's provider (Runtime::setRecordsetProvider), and otherwise re-opens
-// the rows of its form description. A provider that returns an empty Ref
+// runtime's provider (Runtime::setRecordsetProvider), the database provider
+// (setDatabaseProvider; the data-access library installs one) when its
+// ConnectionString is not empty, and otherwise re-opens the rows of its form
+// description. A provider that returns an empty Ref
 // declines; one that raises makes Refresh fail with that error and leaves the
 // previous recordset in place.
 #pragma once
@@ -70,9 +72,14 @@ struct RecordsetRequest {
   std::u16string_view connect;  // the data control's ConnectionString
   std::u16string_view source;   // its RecordSource (a statement or a table)
   std::u16string_view control;  // its name, for messages
+  Ref<Dispatch> current;        // its result before this Refresh (may be empty)
 };
 
 // Returns the recordset for a request, or an empty Ref to decline.
 using RecordsetProvider = std::function<Ref<Dispatch>(const RecordsetRequest&)>;
+
+// The process-wide provider asked for data controls with a connect string.
+void setDatabaseProvider(RecordsetProvider provider);
+const RecordsetProvider& databaseProvider();
 
 }  // namespace vorn::host
