@@ -1,0 +1,346 @@
+// The one mapping between database values and Variants (values.h).
+//
+// Both backends come here with what their driver gives: an integer, a
+// double, text, bytes, date parts. The column's kind decides the Variant;
+// a value whose storage does not fit its column's kind (SQLite keeps what it
+// is given) maps by what it is, so nothing is lost or silently truncated.
+#include "platform/rdo/values.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "vorn/automation/error.h"
+#include "vorn/automation/safearray.h"
+#include "vorn/automation/ustring.h"
+
+namespace vorn::rdo {
+
+namespace {
+
+std::u16string asciiText(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+
+std::u16string integerText(int64_t v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return asciiText(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+}
+
+// Plain decimal notation, the fewest digits that read back as the same
+// double: 12.5 -> "12.5", 100 -> "100", 1e20 -> "100000000000000000000".
+std::u16string shortestDecimalText(double v) {
+  if (v == 0) return u"0";  // also -0
+  char buf[400];            // the longest fixed form of a double is 309 digits + sign + fraction
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  if (r.ec != std::errc()) return integerText(static_cast<int64_t>(v));  // not reached for a double
+  return asciiText(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+}
+
+Variant sizedInteger(ColumnKind kind, int64_t v) {
+  if (kind == ColumnKind::SmallInt && v >= std::numeric_limits<int16_t>::min() &&
+      v <= std::numeric_limits<int16_t>::max())
+    return Variant(static_cast<int16_t>(v));
+  if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+    return Variant(static_cast<int32_t>(v));
+  return Variant(integerText(v));
+}
+
+bool validTime(int hour, int minute, int second) {
+  return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
+
+std::u16string timestampText(int year, int month, int day, int hour, int minute, int second) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+  return asciiText(buf);
+}
+
+// Exactly `count` digits at s[i...].
+bool digits(std::u16string_view s, size_t& i, size_t count, int& out) {
+  if (i + count > s.size()) return false;
+  out = 0;
+  for (size_t k = 0; k < count; ++k) {
+    char16_t c = s[i + k];
+    if (c < u'0' || c > u'9') return false;
+    out = out * 10 + (c - u'0');
+  }
+  i += count;
+  return true;
+}
+
+bool expect(std::u16string_view s, size_t& i, char16_t c) {
+  if (i >= s.size() || s[i] != c) return false;
+  ++i;
+  return true;
+}
+
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.fff" from s[i] to the end.
+bool readTime(std::u16string_view s, size_t& i, DateParts& p) {
+  if (!digits(s, i, 2, p.hour) || !expect(s, i, u':') || !digits(s, i, 2, p.minute)) return false;
+  p.second = 0;
+  if (i == s.size()) return true;
+  if (!expect(s, i, u':') || !digits(s, i, 2, p.second)) return false;
+  if (i == s.size()) return true;
+  if (!expect(s, i, u'.') || i == s.size()) return false;
+  while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') ++i;  // fractions of a second are dropped
+  return i == s.size();
+}
+
+std::optional<DateParts> parseIsoDate(std::u16string_view s) {
+  DateParts p;
+  size_t i = 0;
+  if (s.size() >= 5 && s[2] == u':') {  // a time alone: the time of day of date zero
+    if (!readTime(s, i, p)) return std::nullopt;
+  } else {
+    if (!digits(s, i, 4, p.year) || !expect(s, i, u'-') || !digits(s, i, 2, p.month) ||
+        !expect(s, i, u'-') || !digits(s, i, 2, p.day))
+      return std::nullopt;
+    if (i < s.size()) {
+      if (s[i] != u' ' && s[i] != u'T') return std::nullopt;
+      ++i;
+      if (!readTime(s, i, p)) return std::nullopt;
+    }
+  }
+  if (!validDate(p.year, p.month, p.day) || !validTime(p.hour, p.minute, p.second)) return std::nullopt;
+  return p;
+}
+
+std::string upperAscii(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+// The numbers between the parentheses of "NUMERIC(10, 2)"; none when absent.
+struct TypeArgs {
+  int count = 0;
+  int first = 0, second = 0;
+};
+TypeArgs typeArgs(std::string_view s) {
+  TypeArgs a;
+  size_t open = s.find('(');
+  if (open == std::string_view::npos) return a;
+  size_t close = s.find(')', open);
+  if (close == std::string_view::npos) return a;
+  std::string_view inner = s.substr(open + 1, close - open - 1);
+  int* slots[] = {&a.first, &a.second};
+  size_t i = 0;
+  while (a.count < 2) {
+    while (i < inner.size() && inner[i] == ' ') ++i;
+    size_t start = i;
+    int value = 0;
+    while (i < inner.size() && inner[i] >= '0' && inner[i] <= '9' && value < 100000000)
+      value = value * 10 + (inner[i++] - '0');
+    if (i == start) break;
+    *slots[a.count++] = value;
+    while (i < inner.size() && inner[i] == ' ') ++i;
+    if (i >= inner.size() || inner[i] != ',') break;
+    ++i;
+  }
+  return a;
+}
+
+int32_t usualSize(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Boolean: return 1;
+    case ColumnKind::SmallInt: return 5;
+    case ColumnKind::Integer: return 10;
+    case ColumnKind::BigInt: return 19;
+    case ColumnKind::Real: return 7;
+    case ColumnKind::Double: return 15;
+    case ColumnKind::Date: return 10;
+    case ColumnKind::Time: return 8;
+    case ColumnKind::Timestamp: return 19;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+Variant integerValue(ColumnKind kind, int64_t v) {
+  switch (kind) {
+    case ColumnKind::Boolean: return Variant(VBool(v != 0));
+    case ColumnKind::Real: return Variant(static_cast<float>(v));
+    case ColumnKind::Double: return Variant(static_cast<double>(v));
+    case ColumnKind::Decimal:
+    case ColumnKind::Text:
+    case ColumnKind::LongText: return Variant(integerText(v));
+    default: return sizedInteger(kind, v);
+  }
+}
+
+Variant floatValue(ColumnKind kind, double v) {
+  switch (kind) {
+    case ColumnKind::Boolean: return Variant(VBool(v != 0));
+    case ColumnKind::Real:
+      if (!std::isfinite(v) || std::fabs(v) <= std::numeric_limits<float>::max())
+        return Variant(static_cast<float>(v));
+      return Variant(v);  // does not fit a single: kept whole
+    case ColumnKind::Decimal:
+    case ColumnKind::Text:
+    case ColumnKind::LongText: return Variant(shortestDecimalText(v));
+    default: return Variant(v);
+  }
+}
+
+Variant decimalValue(std::u16string text) { return Variant(std::move(text)); }
+
+Variant dateValue(int year, int month, int day, int hour, int minute, int second) {
+  if (!validDate(year, month, day) || !validTime(hour, minute, second))
+    return Variant(timestampText(year, month, day, hour, minute, second));  // outside what a Date holds
+  return Variant(makeDate(DateParts{year, month, day, hour, minute, second}));
+}
+
+Variant dateTextValue(std::u16string text) {
+  if (auto p = parseIsoDate(text)) return Variant(makeDate(*p));
+  return Variant(std::move(text));
+}
+
+Variant binaryValue(std::span<const uint8_t> bytes) {
+  return Variant(SafeArray::bytes(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+}
+
+DeclaredType parseDeclaredType(std::string_view declared) {
+  std::string t = upperAscii(declared);
+  size_t b = t.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  std::string_view s(t);
+  s = s.substr(b);
+  std::string_view name = s.substr(0, s.find('('));
+  TypeArgs args = typeArgs(s);
+
+  DeclaredType d;
+  // The affinity rules, in their order: INT, then CHAR/CLOB/TEXT, then BLOB,
+  // then REAL/FLOA/DOUB; the remaining names (numeric affinity) by name.
+  if (has(name, "INT")) {
+    if (has(name, "BIGINT") || has(name, "INT8") || has(name, "INT64"))
+      d.kind = ColumnKind::BigInt;
+    else if (has(name, "SMALLINT") || has(name, "TINYINT") || name == "INT2")
+      d.kind = ColumnKind::SmallInt;
+    else
+      d.kind = ColumnKind::Integer;
+  } else if (has(name, "CHAR") || has(name, "CLOB") || has(name, "TEXT")) {
+    bool unbounded = (has(name, "CLOB") || has(name, "TEXT")) && args.count == 0;
+    d.kind = unbounded ? ColumnKind::LongText : ColumnKind::Text;
+    if (args.count > 0) d.size = args.first;
+  } else if (has(name, "BLOB")) {
+    d.kind = ColumnKind::Binary;
+  } else if (has(name, "REAL") || has(name, "FLOA") || has(name, "DOUB")) {
+    d.kind = ColumnKind::Double;  // SQLite keeps every float as a double, REAL included
+  } else if (has(name, "DATETIME") || has(name, "TIMESTAMP")) {
+    d.kind = ColumnKind::Timestamp;
+  } else if (has(name, "DATE")) {
+    d.kind = ColumnKind::Date;
+  } else if (has(name, "TIME")) {
+    d.kind = ColumnKind::Time;
+  } else if (has(name, "BOOL")) {
+    d.kind = ColumnKind::Boolean;
+  } else if (has(name, "BINARY") || has(name, "BYTEA")) {
+    d.kind = ColumnKind::Binary;
+    if (args.count > 0) d.size = args.first;
+  } else if (has(name, "DEC") || has(name, "NUMERIC") || has(name, "NUMBER")) {
+    d.kind = ColumnKind::Decimal;
+    if (args.count > 0) d.size = args.first;
+    if (args.count > 1) d.scale = static_cast<int16_t>(std::min(args.second, 32767));
+  } else {
+    d.kind = ColumnKind::Dynamic;  // a name of no known type: each value maps by what it is
+  }
+  if (d.size == 0) d.size = usualSize(d.kind);
+  return d;
+}
+
+ColumnKind kindOfDeclaredType(std::string_view declared) { return parseDeclaredType(declared).kind; }
+
+int16_t rdoTypeCode(const ColumnInfo& c) {
+  switch (c.kind) {
+    case ColumnKind::Boolean: return -7;
+    case ColumnKind::SmallInt: return 5;
+    case ColumnKind::Integer: return 4;
+    case ColumnKind::BigInt: return -5;
+    case ColumnKind::Decimal: return 2;
+    case ColumnKind::Real: return 7;
+    case ColumnKind::Double: return 8;
+    case ColumnKind::LongText: return -1;
+    case ColumnKind::Date: return 9;
+    case ColumnKind::Time: return 10;
+    case ColumnKind::Timestamp: return 11;
+    case ColumnKind::Binary: return -3;
+    case ColumnKind::Text:
+    case ColumnKind::Dynamic: break;
+  }
+  return 12;  // VARCHAR: text, and values of no declared type
+}
+
+int16_t fieldTypeCode(const ColumnInfo& c) {
+  switch (c.kind) {
+    case ColumnKind::Boolean: return 11;
+    case ColumnKind::SmallInt: return 2;
+    case ColumnKind::Integer: return 3;
+    case ColumnKind::BigInt: return 20;
+    case ColumnKind::Decimal: return 131;
+    case ColumnKind::Real: return 4;
+    case ColumnKind::Double: return 5;
+    case ColumnKind::LongText: return 203;
+    case ColumnKind::Date: return 133;
+    case ColumnKind::Time: return 134;
+    case ColumnKind::Timestamp: return 135;
+    case ColumnKind::Binary: return 204;
+    case ColumnKind::Text:
+    case ColumnKind::Dynamic: break;
+  }
+  return 202;
+}
+
+Parameter parameterOf(const Variant& v) {
+  Parameter p;
+  if (v.isEmpty() || v.isNull()) return p;
+  if (v.isMissing()) raise(err::kArgumentNotOptional);
+  if (v.isObject()) return parameterOf(v.valueOf());
+  if (v.isArray()) {
+    const SafeArray& a = v.array();
+    if (a.elemType() != VarType::UI1 || a.dims() != 1) raise(err::kTypeMismatch);
+    p.kind = Parameter::Kind::Bytes;
+    auto bytes = a.byteData();
+    p.bytes.assign(bytes.begin(), bytes.end());
+    return p;
+  }
+  if (const auto* s = v.stringIf()) {
+    p.kind = Parameter::Kind::Text;
+    p.text = *s;
+    return p;
+  }
+  if (const auto* d = v.getIf<Date>()) {
+    p.kind = Parameter::Kind::Timestamp;
+    p.date = splitDate(*d);
+    p.text = timestampText(p.date.year, p.date.month, p.date.day, p.date.hour, p.date.minute, p.date.second);
+    return p;
+  }
+  if (const auto* b = v.getIf<VBool>()) {
+    p.kind = Parameter::Kind::Integer;
+    p.integer = b->raw;
+    return p;
+  }
+  if (const auto* f = v.getIf<float>()) {
+    p.kind = Parameter::Kind::Double;
+    p.number = *f;
+    return p;
+  }
+  if (const auto* f = v.getIf<double>()) {
+    p.kind = Parameter::Kind::Double;
+    p.number = *f;
+    return p;
+  }
+  p.kind = Parameter::Kind::Integer;
+  if (const auto* i = v.getIf<int16_t>()) p.integer = *i;
+  else if (const auto* l = v.getIf<int32_t>()) p.integer = *l;
+  else if (const auto* u = v.getIf<uint8_t>()) p.integer = *u;
+  else raise(err::kTypeMismatch);
+  return p;
+}
+
+}  // namespace vorn::rdo
