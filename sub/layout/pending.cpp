@@ -20,16 +20,6 @@ void VornSubCls::ResizeQueryForm(Variant&, int32_t&, int32_t&, SafeArray&, SafeA
   notBuilt(u"ResizeQueryForm");
 }
 
-void VornSubCls::FormatFxGrid(Variant&, std::u16string&) {
-  auto hold = keepAlive();
-  notBuilt(u"FormatFxGrid");
-}
-
-void VornSubCls::FormatGrid(Variant&, std::u16string&, std::u16string&, std::u16string&) {
-  auto hold = keepAlive();
-  notBuilt(u"FormatGrid");
-}
-
 void VornSubCls::SetCtlPos(Variant&, Variant&) {
   auto hold = keepAlive();
   notBuilt(u"SetCtlPos");
