@@ -6,6 +6,7 @@
 // is given) maps by what it is, so nothing is lost or silently truncated.
 #include "platform/rdo/values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -218,7 +219,7 @@ DeclaredType parseDeclaredType(std::string_view declared) {
   // The affinity rules, in their order: INT, then CHAR/CLOB/TEXT, then BLOB,
   // then REAL/FLOA/DOUB; the remaining names (numeric affinity) by name.
   if (has(name, "INT")) {
-    if (has(name, "BIGINT") || has(name, "INT8") || has(name, "INT64"))
+    if (has(name, "BIGINT") || has(name, "BIG INT") || has(name, "INT8") || has(name, "INT64"))
       d.kind = ColumnKind::BigInt;
     else if (has(name, "SMALLINT") || has(name, "TINYINT") || name == "INT2")
       d.kind = ColumnKind::SmallInt;

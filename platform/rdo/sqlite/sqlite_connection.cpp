@@ -1,0 +1,110 @@
+// The native SQLite backend: connectSqlite() and its connection.
+//
+// The file must exist unless the connect string says Create=Yes, so a typing
+// error in a path never yields a new empty database. A writer that finds the
+// database locked waits up to five seconds for the lock before it fails.
+// Transactions of a writable connection start with BEGIN IMMEDIATE: they
+// take the write lock at once, so two read-then-write transactions queue
+// one after the other instead of one failing at its first write.
+#include <climits>
+
+#include "platform/rdo/backend.h"
+#include "platform/rdo/sqlite/sqlite_connect_string.h"
+#include "platform/rdo/sqlite/sqlite_database.h"
+#include "platform/rdo/sqlite/sqlite_statement.h"
+#include "vorn/automation/ustring.h"
+
+namespace vorn::rdo {
+
+namespace sqlite {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// What may follow the one statement of a text: blanks, semicolons and comments.
+bool onlyBlankAfter(std::u16string_view rest) {
+  size_t i = 0;
+  while (i < rest.size()) {
+    char16_t c = rest[i];
+    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v' || c == u';') {
+      ++i;
+    } else if (rest.substr(i, 2) == u"--") {
+      size_t end = rest.find(u'\n', i);
+      i = end == std::u16string_view::npos ? rest.size() : end + 1;
+    } else if (rest.substr(i, 2) == u"/*") {
+      size_t end = rest.find(u"*/", i + 2);
+      i = end == std::u16string_view::npos ? rest.size() : end + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+class SqliteConnection final : public Connection {
+ public:
+  explicit SqliteConnection(std::shared_ptr<Database> db) : db_(std::move(db)) {}
+
+  std::unique_ptr<Statement> prepare(std::u16string_view sql) override {
+    if (sql.size() > INT_MAX / sizeof(char16_t)) db_->failWith("HY090", u"the statement text is too long");
+    const char16_t* text = sql.empty() ? u"" : sql.data();
+    sqlite3_stmt* stmt = nullptr;
+    const void* tail = nullptr;
+    int rc = sqlite3_prepare16_v3(db_->handle, text, static_cast<int>(sql.size() * sizeof(char16_t)), 0, &stmt, &tail);
+    if (rc != SQLITE_OK) db_->fail(rc, (rc & 0xff) == SQLITE_ERROR ? "42000" : "");
+    if (!stmt) db_->failWith("42000", u"the statement text holds no statement");
+    auto statement = std::make_unique<SqliteStatement>(db_, stmt);
+    size_t used = static_cast<size_t>(static_cast<const char16_t*>(tail) - text);
+    // One text, one statement: a second one is refused, never run.
+    if (!onlyBlankAfter(sql.substr(used)))
+      db_->failWith("42000", u"the statement text holds more than one statement; only one runs at a time");
+    return statement;
+  }
+
+  void beginTransaction() override { run(db_->readOnly ? "BEGIN" : "BEGIN IMMEDIATE"); }
+  void commit() override { run("COMMIT"); }
+  void rollback() override { run("ROLLBACK"); }
+  bool inTransaction() const override { return sqlite3_get_autocommit(db_->handle) == 0; }
+
+  std::u16string_view backendName() const override { return u"sqlite"; }
+  std::u16string dbmsName() const override { return u"SQLite"; }
+  bool readOnly() const override { return db_->readOnly; }
+
+ private:
+  void run(const char* sql) {
+    int rc = sqlite3_exec(db_->handle, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) db_->fail(rc);
+  }
+
+  std::shared_ptr<Database> db_;
+};
+
+}  // namespace
+
+}  // namespace sqlite
+
+std::unique_ptr<Connection> connectSqlite(const ConnectOptions& options) {
+  using namespace sqlite;
+  auto db = std::make_shared<Database>();
+  db->connect = ConnectString(options.connect);
+  db->readOnly = options.readOnly;
+  SqliteTarget target = sqliteTarget(options.connect);
+  if (target.path.empty()) db->failWith("08001", u"the connect string names no database file (SQLITE=<path>)");
+
+  // A read-only connection never creates a file.
+  int flags = options.readOnly ? SQLITE_OPEN_READONLY
+                               : SQLITE_OPEN_READWRITE | (target.create ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(toUtf8(target.path).c_str(), &db->handle, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+  std::u16string opening = u"cannot open the database file \"" + target.path + u"\": ";
+  if (rc != SQLITE_OK) db->failWith("08001", opening + db->message());
+  sqlite3_extended_result_codes(db->handle, 1);
+  sqlite3_busy_timeout(db->handle, kBusyTimeoutMs);
+  // SQLite reads the file only when a statement needs it: read the schema
+  // now, so a file that is no database fails here and not at the first query.
+  rc = sqlite3_exec(db->handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) db->failWith(sqlStateOf(rc) == "HYT00" ? "HYT00" : "08001", opening + db->message());
+  return std::make_unique<SqliteConnection>(std::move(db));
+}
+
+}  // namespace vorn::rdo
