@@ -40,21 +40,6 @@ void VornSubCls::DltPrvSQL(Variant&, Variant&, int16_t&, int16_t&, SafeArray&, S
   notBuilt(u"DltPrvSQL");
 }
 
-void VornSubCls::ResizeSchWin(Variant&) {
-  auto hold = keepAlive();
-  notBuilt(u"ResizeSchWin");
-}
-
-void VornSubCls::InitSchWin(Variant&, std::u16string&, std::u16string&, std::u16string&, std::u16string&, std::u16string&) {
-  auto hold = keepAlive();
-  notBuilt(u"InitSchWin");
-}
-
-void VornSubCls::SelSchWin(Variant&, Variant&, int16_t&, int16_t&) {
-  auto hold = keepAlive();
-  notBuilt(u"SelSchWin");
-}
-
 VBool VornSubCls::SetQueryList(int16_t&, Variant&, SafeArray&, SafeArray&, SafeArray&, SafeArray&, int16_t&, std::u16string&, std::u16string&, int16_t&) {
   auto hold = keepAlive();
   notBuilt(u"SetQueryList");
