@@ -10,6 +10,7 @@
 #include "options.h"
 #include "script.h"
 #include "usage_error.h"
+#include "vorn/rdo/rdo.h"
 #include "vorn/registry/registry.h"
 
 namespace {
@@ -26,6 +27,7 @@ int run(const std::vector<std::string>& args) {
     return kExitOk;
   }
   if (inv.registry) vorn::registry::setRegistrationFile(*inv.registry);
+  vorn::rdo::connectDataControls();
 
   if (inv.command == "register" || inv.command == "unregister")
     return registerLibraries(inv.operands, inv.command == "unregister", std::cout, std::cerr);

@@ -1,0 +1,194 @@
+// The classes of the data-access object model (see vorn/rdo/rdo.h). Each is
+// a host-model object (member table, the usual 438/450/383 answers) and
+// counts as a live object of the library's server.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/model_object.h"
+#include "platform/rdo/backend.h"
+#include "vorn/registry/server.h"
+
+namespace vorn::rdo {
+
+ServerModule& serverModule();
+
+class RdoObject : public host::ModelObject {
+ private:
+  ModuleCount count_{serverModule()};
+};
+
+class RdoConnection;
+class RdoResultset;
+
+class RdoEnvironment final : public RdoObject {
+ public:
+  const host::MemberTable& table() const override;
+  int32_t loginTimeout = 15;
+};
+
+class RdoEngine final : public RdoObject {
+ public:
+  RdoEngine();
+  const host::MemberTable& table() const override;
+  RdoEnvironment& environment() { return *environment_; }
+
+ private:
+  Ref<RdoEnvironment> environment_;
+};
+
+// The columns of a result set, seen as rdoColumns (SQL type codes) or as
+// Fields (the data control's type codes).
+class RdoColumns;
+
+class RdoColumn final : public RdoObject {
+ public:
+  RdoColumn(RdoResultset* owner, int index, bool fieldCodes) : owner_(owner), index_(index), fieldCodes_(fieldCodes) {}
+  const host::MemberTable& table() const override;
+  Variant value() const;
+  const ColumnInfo& info() const;
+  void detach() noexcept { owner_ = nullptr; }
+
+ private:
+  RdoResultset& owner() const;
+  RdoResultset* owner_;
+  int index_;
+  bool fieldCodes_;
+};
+
+class RdoColumns final : public RdoObject {
+ public:
+  RdoColumns(RdoResultset* owner, bool fieldCodes) : owner_(owner), fieldCodes_(fieldCodes) {}
+  const host::MemberTable& table() const override;
+  RdoColumn& item(const Variant& key);
+  int32_t count() const;
+  void rebuild(int n);  // one column object per result column
+  void detach() noexcept;
+
+ private:
+  RdoResultset& owner() const;
+  RdoResultset* owner_;
+  bool fieldCodes_;
+  std::vector<Ref<RdoColumn>> columns_;
+};
+
+class RdoResultset final : public RdoObject {
+ public:
+  // Runs `sql` with `params` on `conn` and positions on the first row.
+  RdoResultset(Ref<RdoConnection> conn, std::u16string sql, std::vector<Variant> params, int16_t type,
+               int16_t lockType);
+  // Takes over a statement already executed (the connection's Execute).
+  RdoResultset(Ref<RdoConnection> conn, std::u16string sql, std::vector<Variant> params,
+               std::unique_ptr<Statement> executed);
+  ~RdoResultset() override;
+  const host::MemberTable& table() const override;
+
+  bool bof() const { return bof_; }
+  bool eof() const { return eof_; }
+  void moveFirst();
+  void moveNext();
+  void movePrevious();
+  void moveLast();
+  int32_t absolutePosition() const;
+  void setAbsolutePosition(int32_t p);
+  int32_t rowCount();
+  void requery();
+  void close() noexcept;
+  bool closed() const noexcept { return !stmt_; }
+
+  int columnCount() const;
+  const ColumnInfo& column(int i) const;
+  int columnIndex(std::u16string_view name) const;  // -1 when absent
+  const Variant& value(int i);
+  RdoConnection& connection() const { return *conn_; }
+  const std::u16string& sql() const { return sql_; }
+
+ private:
+  void attach();
+  void moveNextFromStart();  // from before the first row onto it
+  void start();             // (re)executes; before the first row
+  bool advance();           // one row forward
+  void seek(int64_t row);   // 0 = before the first row; stops at the end
+  void requireOpen() const;
+  void requireRow() const;
+
+  Ref<RdoConnection> conn_;
+  std::u16string sql_;
+  std::vector<Variant> params_;
+  std::unique_ptr<Statement> stmt_;
+  std::vector<ColumnInfo> columns_;
+  int16_t type_ = 0, lockType_ = 1;
+  int64_t pos_ = 0;  // current row number, 1-based; 0 before the first
+  bool bof_ = true, eof_ = true;
+  std::optional<int64_t> count_;
+  std::vector<Variant> row_;
+  size_t filled_ = 0;  // values of the current row read so far (in column order)
+  Ref<RdoColumns> rdoColumns_, fields_;
+};
+
+class RdoQuery;
+
+class RdoConnection final : public RdoObject {
+ public:
+  RdoConnection(std::unique_ptr<Connection> backend, std::u16string connect);
+  ~RdoConnection() override;
+  const host::MemberTable& table() const override;
+
+  Connection& backend() const;
+  std::unique_ptr<Statement> run(const std::u16string& sql, const std::vector<Variant>& params);
+  Ref<RdoResultset> openResultset(const std::u16string& source, std::vector<Variant> params, int16_t type,
+                                  int16_t lockType);
+  Variant execute(const std::u16string& sql, const std::vector<Variant>& params);
+  void close() noexcept;
+  bool open() const noexcept { return backend_ != nullptr; }
+  const std::u16string& connectText() const { return connect_; }  // password removed
+  bool opensWith(std::u16string_view connect) const { return given_ == connect; }
+  int64_t rowsAffected = -1;
+  int32_t queryTimeout = 0;
+
+  // Result sets register so that Close closes them first.
+  void enlist(RdoResultset* rs);
+  void delist(RdoResultset* rs) noexcept;
+
+ private:
+  std::unique_ptr<Connection> backend_;
+  std::u16string given_;    // as the caller gave it, compared only
+  std::u16string connect_;  // for display
+  std::vector<RdoResultset*> resultsets_;
+};
+
+class RdoParameter final : public RdoObject {
+ public:
+  const host::MemberTable& table() const override;
+  Variant value;
+  std::u16string name;
+};
+
+class RdoParameters final : public RdoObject {
+ public:
+  const host::MemberTable& table() const override;
+  std::vector<Ref<RdoParameter>> items;
+};
+
+class RdoQuery final : public RdoObject {
+ public:
+  RdoQuery(Ref<RdoConnection> conn, std::u16string name, std::u16string sql);
+  const host::MemberTable& table() const override;
+  void setSql(std::u16string sql);
+  std::vector<Variant> values() const;
+
+  Ref<RdoConnection> conn;
+  std::u16string name;
+  std::u16string sql;
+  Ref<RdoParameters> parameters;
+  int64_t rowsAffected = -1;
+};
+
+// Number of '?' placeholders outside quoted text and comments.
+int countPlaceholders(std::u16string_view sql);
+
+}  // namespace vorn::rdo
