@@ -14,6 +14,7 @@
 //   - quirks: what the backend is known to do differently (backends.h).
 #include "backends.h"
 
+#include "pg_server.h"
 #include "vorn/automation/ustring.h"
 
 namespace vorn::rdo::testing {
@@ -39,13 +40,52 @@ BackendCase nativeSqlite() {
   return c;
 }
 
+// SQLite files through the SQLite3 ODBC driver.
+BackendCase sqliteOdbc() {
+  BackendCase c;
+  c.name = "sqlite-odbc";
+  c.skipReason = [] { return odbcDriverSkipReason(u"SQLite3"); };
+  c.freshDatabase = [](const std::filesystem::path& dir) {
+    return u"DRIVER=SQLite3;Database=" + fromUtf8((dir / "suite.db").string());
+  };
+  c.failingConnect = [](const std::filesystem::path& dir, std::u16string_view password) {
+    // NoCreat=1: a missing file fails instead of becoming a new database;
+    // the password is part of its path as well.
+    return u"DRIVER=SQLite3;NoCreat=1;Database=" + fromUtf8((dir / toUtf8(password) / "missing.db").string()) +
+           u";PWD=" + std::u16string(password);
+  };
+  c.quirks.decimalKeepsScale = false;
+  c.quirks.refusesSecondStatement = false;
+  return c;
+}
+
+// The server of scripts/pg_start.sh, one schema per test.
+BackendCase postgresql() {
+  BackendCase c;
+  c.name = "postgresql";
+  c.skipReason = [] { return pgSkipReason(); };
+  c.freshDatabase = [](const std::filesystem::path&) { return pgFreshSchema(); };
+  c.dropDatabase = [](const std::u16string& connect) { pgDropSchema(connect); };
+  c.failingConnect = [](const std::filesystem::path&, std::u16string_view password) {
+    // The server names the user it refuses: the password is the user too.
+    ConnectString s(pgConnectString());
+    s.set(u"UID", password);
+    s.set(u"PWD", password);
+    return s.text();
+  };
+  c.quirks.decimalKeepsScale = true;
+  c.quirks.refusesSecondStatement = false;
+  return c;
+}
+
 }  // namespace
 
 const std::vector<BackendCase>& backendCases() {
   static const std::vector<BackendCase> cases = [] {
     std::vector<BackendCase> v;
     v.push_back(nativeSqlite());
-    // ODBC cases ("sqlite-odbc", "postgresql") go here, one push_back each.
+    v.push_back(sqliteOdbc());
+    v.push_back(postgresql());
     return v;
   }();
   return cases;

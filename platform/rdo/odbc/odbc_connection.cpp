@@ -1,0 +1,162 @@
+// The ODBC backend: connectOdbc() and its connection.
+//
+// One connection handle of the process-wide environment per connection,
+// opened with SQLDriverConnectW without prompting. The connect string gets
+// what the driver needs to step through results (odbc_connect_string.h);
+// the login timeout bounds the time a connection attempt may take
+// (SQL_ATTR_LOGIN_TIMEOUT, which the PostgreSQL driver passes to libpq as
+// its connect_timeout; the SQLite drivers open a file and need none).
+//
+// A read-only connection asks the driver for SQL_MODE_READ_ONLY. That is a
+// request: the PostgreSQL and SQLite ODBC drivers accept it and still write
+// when told to, so readOnly() reports what the caller asked for, and a
+// caller that must not write has to keep to reading.
+//
+// Transactions switch autocommit off and end with SQLEndTran; autocommit
+// comes back afterwards, whether the end succeeded or not.
+#include "platform/rdo/odbc/odbc_connect_string.h"
+#include "platform/rdo/odbc/odbc_diagnostics.h"
+#include "platform/rdo/odbc/odbc_session.h"
+#include "platform/rdo/odbc/odbc_statement.h"
+#include "platform/rdo/sqlite/sqlite_database.h"
+#include "vorn/automation/ustring.h"
+
+namespace vorn::rdo {
+
+namespace odbc {
+
+Session::~Session() {
+  if (dbc == SQL_NULL_HDBC) return;
+  if (connected) {
+    if (inTransaction) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    SQLDisconnect(dbc);
+  }
+  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+void Session::fail(SQLSMALLINT type, SQLHANDLE h, std::u16string_view otherwise, std::string_view state) const {
+  Failure f = failureOf(type, h, otherwise, state);
+  if (family == DriverFamily::Sqlite && f.state == "HY000" && f.native > 0) {
+    // The SQLite drivers report every failure as HY000 with SQLite's result
+    // code as the native code; the state then comes from that code as the
+    // native backend maps it, so both backends report a failure alike. The
+    // plain SQLITE_ERROR is a statement SQLite could not compile (these
+    // drivers compile some statements only at execute).
+    f.state = (f.native & 0xff) == SQLITE_ERROR ? "42000" : std::string(sqlite::sqlStateOf(f.native));
+  }
+  raiseDbError(f.state, secrets.redact(std::move(f.text)));
+}
+
+void Session::failWith(std::string_view state, std::u16string text) const {
+  raiseDbError(state, secrets.redact(std::move(text)));
+}
+
+namespace {
+
+bool setConnectAttr(SQLHDBC dbc, SQLINTEGER attr, SQLULEN value) {
+  return succeeded(SQLSetConnectAttrW(dbc, attr, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER));
+}
+
+std::u16string infoText(SQLHDBC dbc, SQLUSMALLINT what) {
+  std::u16string buf(256, u'\0');
+  SQLSMALLINT bytes = 0;
+  if (!succeeded(SQLGetInfoW(dbc, what, wide(buf.data()), static_cast<SQLSMALLINT>(buf.size() * sizeof(char16_t)),
+                             &bytes)))
+    return {};
+  buf.resize(std::min(static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(char16_t), buf.size() - 1));
+  return buf;
+}
+
+class OdbcConnection final : public Connection {
+ public:
+  explicit OdbcConnection(std::shared_ptr<Session> s) : s_(std::move(s)) {}
+
+  std::unique_ptr<Statement> prepare(std::u16string_view sql) override {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, s_->dbc, &stmt)))
+      s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot open a statement (is the connection lost?)");
+    Handle handle(SQL_HANDLE_STMT, stmt);
+    SQLINTEGER length = wideLength(sql);
+    static constexpr char16_t kEmpty[] = u"";
+    if (!succeeded(SQLPrepareW(stmt, wide(sql.empty() ? std::u16string_view(kEmpty) : sql), length))) {
+      ++s_->statementFailures;
+      s_->fail(SQL_HANDLE_STMT, stmt, u"the driver cannot prepare the statement");
+    }
+    return std::make_unique<OdbcStatement>(s_, std::move(handle));
+  }
+
+  void beginTransaction() override {
+    if (s_->inTransaction) s_->failWith("25000", u"a transaction is already open on this connection");
+    if (!setConnectAttr(s_->dbc, SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF))
+      s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot start a transaction");
+    s_->inTransaction = true;
+  }
+  void commit() override { end(SQL_COMMIT); }
+  void rollback() override { end(SQL_ROLLBACK); }
+  bool inTransaction() const override { return s_->inTransaction; }
+
+  std::u16string_view backendName() const override { return u"odbc"; }
+  std::u16string dbmsName() const override { return s_->dbmsName; }
+  bool readOnly() const override { return s_->readOnly; }
+
+ private:
+  void end(SQLSMALLINT how) {
+    if (!s_->inTransaction) s_->failWith("25000", u"no transaction is open on this connection");
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, s_->dbc, how);
+    if (!succeeded(rc)) {
+      // The transaction is over either way: the server has rolled back
+      // what it could not commit, or the connection is gone.
+      Failure f = failureOf(SQL_HANDLE_DBC, s_->dbc, how == SQL_COMMIT ? u"the commit failed" : u"the rollback failed");
+      SQLEndTran(SQL_HANDLE_DBC, s_->dbc, SQL_ROLLBACK);
+      setConnectAttr(s_->dbc, SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_ON);
+      s_->inTransaction = false;
+      s_->failWith(f.state, std::move(f.text));
+    }
+    s_->inTransaction = false;
+    if (!setConnectAttr(s_->dbc, SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_ON))
+      s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot return to autocommit");
+  }
+
+  std::shared_ptr<Session> s_;
+};
+
+}  // namespace
+
+}  // namespace odbc
+
+std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
+  using namespace odbc;
+  OdbcTarget target = odbcTarget(options.connect, systemProfiles());
+  auto s = std::make_shared<Session>();
+  s->secrets = ConnectString(options.connect);
+  s->family = target.family;
+  s->readOnly = options.readOnly;
+  s->cursorsEndOnFailure = target.serverCursors;
+
+  SQLHENV env = environment();
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &s->dbc))) {
+    s->dbc = SQL_NULL_HDBC;
+    raiseDiagnostics(SQL_HANDLE_ENV, env, s->secrets, u"the ODBC driver manager cannot allocate a connection");
+  }
+  if (options.loginTimeout > 0 && target.loginTimeoutAttribute)
+    setConnectAttr(s->dbc, SQL_ATTR_LOGIN_TIMEOUT, static_cast<SQLULEN>(options.loginTimeout));
+
+  std::u16string text = target.connect.text();
+  SQLRETURN rc = SQLDriverConnectW(s->dbc, nullptr, wide(text), wideLength(text), nullptr, 0, nullptr,
+                                   SQL_DRIVER_NOPROMPT);
+  if (!succeeded(rc)) s->fail(SQL_HANDLE_DBC, s->dbc, u"the driver refused the connection", "08001");
+  s->connected = true;
+
+  if (options.readOnly) setConnectAttr(s->dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
+
+  SQLUINTEGER extensions = 0;
+  if (succeeded(SQLGetInfoW(s->dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))) {
+    s->getDataAnyColumn = (extensions & SQL_GD_ANY_COLUMN) != 0;
+    s->getDataAnyOrder = (extensions & SQL_GD_ANY_ORDER) != 0;
+    s->getDataBound = (extensions & SQL_GD_BOUND) != 0;
+  }
+  s->dbmsName = infoText(s->dbc, SQL_DBMS_NAME);
+  return std::make_unique<OdbcConnection>(std::move(s));
+}
+
+}  // namespace vorn::rdo

@@ -1,0 +1,56 @@
+// The open ODBC connection that a connection object and its statements
+// share.
+//
+// Statements keep the session alive: a statement may outlive its
+// connection object, and the connection handle is disconnected and freed
+// when the last of them goes (after rolling back a transaction left open).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/rdo/errors.h"
+#include "platform/rdo/odbc/odbc_api.h"
+#include "platform/rdo/odbc/odbc_connect_string.h"
+
+namespace vorn::rdo::odbc {
+
+struct Session {
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  bool connected = false;
+  ConnectString secrets;  // the caller's connect string, kept only to remove its passwords from messages
+  DriverFamily family = DriverFamily::Other;
+  bool readOnly = false;
+  std::u16string dbmsName;
+
+  // What SQLGetData may do beyond the minimum (SQL_GETDATA_EXTENSIONS):
+  // read a column after a bound one, in any order, or a bound column again.
+  bool getDataAnyColumn = false;
+  bool getDataAnyOrder = false;
+  bool getDataBound = false;
+
+  bool inTransaction = false;
+
+  // Results read through a PostgreSQL server cursor can be cut short
+  // without notice when another statement of the connection fails (the
+  // driver then closes the cursors of the failed transaction and reports
+  // their end as the end of the data). Each failure of a statement counts
+  // here, so a result open across one reports its end as an error instead.
+  bool cursorsEndOnFailure = false;
+  uint64_t statementFailures = 0;
+
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+
+  // 40002 with the diagnostics of a handle of this session; `state` when
+  // the driver gives none of an error.
+  [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE h, std::u16string_view otherwise,
+                         std::string_view state = "HY000") const;
+  // 40002 with a message of our own.
+  [[noreturn]] void failWith(std::string_view state, std::u16string text) const;
+};
+
+}  // namespace vorn::rdo::odbc

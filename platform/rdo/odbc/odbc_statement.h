@@ -1,0 +1,114 @@
+// One prepared ODBC statement behind the Statement interface.
+//
+// Rows are fetched one at a time as the caller steps (the connect string
+// makes the drivers step too, see odbc_connect_string.h), so only the
+// current row exists in memory. Columns are bound (SQLBindCol) to buffers
+// that the driver fills at each fetch; that is measurably the fastest way
+// with both tested drivers (row arrays gave nothing over them, SQLGetData
+// per value cost 15-20%). Text and bytes longer than their bound buffer, and
+// the columns a driver cannot bind ahead of SQLGetData, are read whole with
+// SQLGetData: a value is never cut short. A value read that way is kept for
+// the row, since a driver may hand a column out only once.
+//
+// The columns of a result are known after execute(). When the result ends
+// the cursor is closed at once, so it holds no locks and no server cursor
+// while the caller keeps the statement for another execution.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rdo/backend.h"
+#include "platform/rdo/odbc/odbc_api.h"
+#include "platform/rdo/odbc/odbc_session.h"
+#include "platform/rdo/values.h"
+
+namespace vorn::rdo::odbc {
+
+// The ColumnKind of an ODBC SQL data type; types of no kind of their own
+// (GUIDs, intervals, a driver's own types) are text.
+ColumnKind kindOfSqlType(SQLSMALLINT sqlType);
+
+class OdbcStatement final : public Statement {
+ public:
+  OdbcStatement(std::shared_ptr<Session> session, Handle stmt);
+  ~OdbcStatement() override;
+  OdbcStatement(const OdbcStatement&) = delete;
+  OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+  int parameterCount() const override { return parameterCount_; }
+  void bind(int index, const Variant& value) override;
+  void execute() override;
+  bool step() override;
+  void reset() override;
+
+  int columnCount() const override { return static_cast<int>(columns_.size()); }
+  const ColumnInfo& column(int index) const override;
+  Variant value(int index) override;
+
+  int64_t rowsAffected() const override { return rowsAffected_; }
+
+ private:
+  // How the values of a column come from the driver.
+  enum class Transfer : uint8_t { Long, BigInt, Double, Date, Time, Timestamp, Text, Binary };
+
+  struct Column {
+    ColumnInfo info;
+    Transfer transfer = Transfer::Text;
+    bool bound = false;
+    SQLLEN indicator = 0;
+    union Fixed {
+      SQLINTEGER i32;
+      SQLBIGINT i64;
+      SQLDOUBLE f64;
+      SQL_DATE_STRUCT date;
+      SQL_TIME_STRUCT time;
+      SQL_TIMESTAMP_STRUCT ts;
+    } fixed{};
+    std::vector<char16_t> text;  // bound text: units and the terminator
+    std::vector<uint8_t> bytes;  // bound bytes
+    uint64_t cachedRow = 0;      // the row `cached` belongs to; 0 none
+    Variant cached;
+  };
+
+  struct ParameterSlot {
+    Parameter value;
+    std::u16string text;  // what a Timestamp binds as text
+    SQLLEN indicator = 0;
+    SQLINTEGER i32 = 0;
+    SQL_TIMESTAMP_STRUCT ts{};
+  };
+
+  SQLHSTMT h() const { return stmt_.get(); }
+  [[noreturn]] void fail(std::u16string_view otherwise);
+  void closeCursor();
+
+  // odbc_columns.cpp
+  void describeColumns(SQLSMALLINT count);
+  std::u16string attributeText(SQLUSMALLINT column, SQLUSMALLINT field);
+  std::optional<DeclaredType> declaredTypeOf(SQLUSMALLINT column);
+  void bindColumns();
+  Variant fixedValue(const Column& c) const;
+  Variant readWithGetData(int index);
+  Variant readFixed(int index);
+  std::optional<std::u16string> readText(int index);
+  std::optional<std::vector<uint8_t>> readBytes(int index);
+  Variant textValue(const Column& c, std::u16string text) const;
+
+  std::shared_ptr<Session> session_;
+  Handle stmt_;
+  int parameterCount_ = 0;
+  std::vector<std::unique_ptr<ParameterSlot>> parameters_;
+  std::vector<Column> columns_;  // never resized while bound: the driver holds pointers into it
+  bool executed_ = false;
+  bool cursorOpen_ = false;
+  bool onRow_ = false;
+  uint64_t row_ = 0;  // serial of the current row, for values kept per row
+  uint64_t failuresAtExecute_ = 0;
+  int64_t rowsAffected_ = -1;
+};
+
+}  // namespace vorn::rdo::odbc
