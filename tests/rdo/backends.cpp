@@ -55,7 +55,7 @@ BackendCase sqliteOdbc() {
            u";PWD=" + std::u16string(password);
   };
   c.quirks.decimalKeepsScale = false;
-  c.quirks.refusesSecondStatement = false;
+  c.quirks.refusesSecondStatement = true;
   return c;
 }
 

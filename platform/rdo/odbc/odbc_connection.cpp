@@ -17,6 +17,7 @@
 #include "platform/rdo/odbc/odbc_connect_string.h"
 #include "platform/rdo/odbc/odbc_diagnostics.h"
 #include "platform/rdo/odbc/odbc_session.h"
+#include "platform/rdo/odbc/odbc_sql_text.h"
 #include "platform/rdo/odbc/odbc_statement.h"
 #include "platform/rdo/sqlite/sqlite_database.h"
 #include "vorn/automation/ustring.h"
@@ -76,6 +77,7 @@ class OdbcConnection final : public Connection {
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, s_->dbc, &stmt)))
       s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot open a statement (is the connection lost?)");
     Handle handle(SQL_HANDLE_STMT, stmt);
+    if (s_->family == DriverFamily::Sqlite) sql = withoutClosingComments(sql);
     SQLINTEGER length = wideLength(sql);
     static constexpr char16_t kEmpty[] = u"";
     if (!succeeded(SQLPrepareW(stmt, wide(sql.empty() ? std::u16string_view(kEmpty) : sql), length))) {

@@ -1,0 +1,167 @@
+// Values through the ODBC backend that the conformance suite leaves out:
+// text and bytes far longer than any bound buffer come back whole, also
+// past a column's declared size where SQLite keeps them, text in a date
+// column stays text, Booleans are Booleans, and a result is never cut short
+// without an error.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "odbc_fixture.h"
+#include "platform/rdo/errors.h"
+#include "vorn/automation/datetime.h"
+#include "vorn/automation/safearray.h"
+#include "vorn/automation/ustring.h"
+
+namespace vorn::rdo::testing {
+namespace {
+
+class OdbcValues : public OdbcCase {};
+
+// Text of `units` UTF-16 units mixing ASCII, Japanese and characters
+// outside the BMP (surrogate pairs), so a cut anywhere shows.
+std::u16string longText(size_t units) {
+  const std::u16string piece = u"abc日本語\U0001F600xyz";
+  std::u16string s;
+  while (s.size() + piece.size() <= units) s += piece;
+  while (s.size() < units) s += u'.';
+  return s;
+}
+
+std::vector<uint8_t> longBytes(size_t n) {
+  std::vector<uint8_t> b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((i * 7 + i / 251) & 0xff);
+  return b;
+}
+
+std::vector<uint8_t> bytesOf(const Variant& v) {
+  auto d = v.array().byteData();
+  return {d.begin(), d.end()};
+}
+
+TEST_P(OdbcValues, LongTextAndBytesComeBackWhole) {
+  const char* binaryType = onPostgres() ? "BYTEA" : "BLOB";
+  run(*db_, fromUtf8(std::string("CREATE TABLE docs (id INTEGER, body TEXT, data ") + binaryType + ")"));
+  const std::vector<size_t> sizes = {0, 1, 255, 256, 257, 1025, 4096, 4097, 70000, 300001};
+  auto insert = db_->prepare(u"INSERT INTO docs (id, body, data) VALUES (?, ?, ?)");
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    insert->bind(1, static_cast<int32_t>(i));
+    insert->bind(2, Variant(longText(sizes[i])));
+    insert->bind(3, Variant(SafeArray::bytes(longBytes(sizes[i]))));
+    insert->execute();
+  }
+  auto st = db_->prepare(u"SELECT id, body, data FROM docs ORDER BY id");
+  st->execute();
+  size_t row = 0;
+  while (st->step()) {
+    ASSERT_LT(row, sizes.size());
+    Variant body = st->value(1);
+    ASSERT_TRUE(body.isString()) << row;
+    EXPECT_EQ(body.stringIf()->size(), sizes[row]);
+    EXPECT_TRUE(*body.stringIf() == longText(sizes[row])) << "row " << row;
+    EXPECT_TRUE(st->value(1).sameAs(body)) << "read again, row " << row;
+    EXPECT_EQ(bytesOf(st->value(2)), longBytes(sizes[row])) << "row " << row;
+    ++row;
+  }
+  EXPECT_EQ(row, sizes.size());
+}
+
+TEST_P(OdbcValues, TextLongerThanItsDeclaredSizeIsNotCut) {
+  if (onPostgres()) GTEST_SKIP() << "the server refuses text longer than its column";
+  // SQLite keeps what it is given, whatever the declared size.
+  run(*db_, u"CREATE TABLE short (code VARCHAR(5), price NUMERIC(6,2))");
+  const std::u16string text = longText(3000);
+  run(*db_, u"INSERT INTO short (code, price) VALUES (?, '12345678901234567890.125')", {Variant(text)});
+  auto st = db_->prepare(u"SELECT code, price FROM short");
+  st->execute();
+  ASSERT_TRUE(st->step());
+  EXPECT_EQ(st->column(0).size, 5);
+  EXPECT_TRUE(st->value(0).sameAs(Variant(text)));
+  EXPECT_EQ(st->column(1).kind, ColumnKind::Decimal);
+  EXPECT_TRUE(st->value(1).isString());
+}
+
+TEST_P(OdbcValues, DatesReadAsDatesAndOtherTextInADateColumnStaysText) {
+  if (onPostgres()) GTEST_SKIP() << "the server keeps only dates in a date column";
+  run(*db_, u"CREATE TABLE days (id INTEGER, born DATE, seen TIMESTAMP)");
+  run(*db_, u"INSERT INTO days VALUES (1, '2024-01-05', '2024-01-05 13:45:30')");
+  run(*db_, u"INSERT INTO days VALUES (2, 'not a date', 'soon')");
+  run(*db_, u"INSERT INTO days VALUES (3, NULL, NULL)");
+  auto st = db_->prepare(u"SELECT born, seen FROM days ORDER BY id");
+  st->execute();
+  std::vector<std::vector<Variant>> rows;
+  while (st->step()) rows.push_back({st->value(0), st->value(1)});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[0][0].sameAs(Variant(makeDate({2024, 1, 5}))));
+  EXPECT_TRUE(rows[0][1].sameAs(Variant(makeDate({2024, 1, 5, 13, 45, 30}))));
+  EXPECT_TRUE(rows[1][0].sameAs(Variant(u"not a date"))) << rows[1][0].debugString();
+  EXPECT_TRUE(rows[1][1].sameAs(Variant(u"soon"))) << rows[1][1].debugString();
+  EXPECT_TRUE(rows[2][0].isNull());
+  EXPECT_TRUE(rows[2][1].isNull());
+}
+
+TEST_P(OdbcValues, BooleansAndTimesKeepTheirKinds) {
+  run(*db_, u"CREATE TABLE flags (id INTEGER, ok BOOLEAN, at TIME)");
+  run(*db_, onPostgres() ? u"INSERT INTO flags VALUES (1, true, '13:45:30'), (2, false, '00:00:01'), (3, NULL, NULL)"
+                         : u"INSERT INTO flags VALUES (1, 1, '13:45:30'), (2, 0, '00:00:01'), (3, NULL, NULL)");
+  auto st = db_->prepare(u"SELECT ok, at FROM flags ORDER BY id");
+  st->execute();
+  EXPECT_EQ(st->column(0).kind, ColumnKind::Boolean);
+  EXPECT_EQ(st->column(1).kind, ColumnKind::Time);
+  const std::vector<std::vector<Variant>> expected = {
+      {Variant(vTrue), Variant(makeDate({1899, 12, 30, 13, 45, 30}))},
+      {Variant(vFalse), Variant(makeDate({1899, 12, 30, 0, 0, 1}))},
+      {Variant(Null), Variant(Null)},
+  };
+  for (const auto& want : expected) {
+    ASSERT_TRUE(st->step());
+    EXPECT_TRUE(st->value(0).sameAs(want[0])) << st->value(0).debugString();
+    EXPECT_TRUE(st->value(1).sameAs(want[1])) << st->value(1).debugString();
+  }
+  EXPECT_FALSE(st->step());
+}
+
+// The PostgreSQL driver closes the server cursors of a transaction that a
+// failed statement aborts and reports the end of their data: a walk across
+// such a failure either sees every row or ends with an error.
+TEST_P(OdbcValues, AResultIsNeverCutShortSilentlyByAnotherStatementsFailure) {
+  run(*db_, u"CREATE TABLE seq (id INTEGER)");
+  run(*db_, u"INSERT INTO seq (id) VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10)");
+  for (bool inTransaction : {false, true}) {
+    // Two rows per round trip, so the rest of the result is still on the server.
+    auto cn = open(onPostgres() ? u";Fetch=2" : u"");
+    if (inTransaction) cn->beginTransaction();
+    auto walk = cn->prepare(u"SELECT id FROM seq ORDER BY id");
+    walk->execute();
+    std::vector<int32_t> seen;
+    std::optional<AutomationError> ended;
+    try {
+      while (walk->step()) {
+        seen.push_back(walk->value(0).toI4());
+        if (seen.size() == 3) {
+          try {
+            run(*cn, u"SELECT no_such_column FROM seq");
+          } catch (const AutomationError&) {
+          }
+        }
+      }
+    } catch (const AutomationError& e) {
+      ended = e;
+    }
+    if (!ended) {
+      EXPECT_EQ(seen.size(), 10u) << "in a transaction: " << inTransaction;
+    } else {
+      EXPECT_EQ(ended->number(), kDatabaseError);
+    }
+    if (!onPostgres()) {
+      EXPECT_FALSE(ended) << "SQLite keeps its results open";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Odbc, OdbcValues, ::testing::ValuesIn(odbcCases()), odbcCaseName);
+
+}  // namespace
+}  // namespace vorn::rdo::testing
