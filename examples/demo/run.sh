@@ -4,7 +4,8 @@
 # Registers the libraries of BUILD_DIR in the user's registration file (so
 # that `vornctl call ...` works afterwards without options), lists the
 # classes and their method tables, collects the version texts for an about
-# dialog late-bound, and shows what a method not built yet answers.
+# dialog late-bound, runs the query and entry roads of the standard forms on
+# an embedded SQLite database, and shows what a method not built yet answers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -14,7 +15,8 @@ lib="$build/lib"
 step() { printf '\n== %s\n' "$*"; }
 
 step "register the component libraries"
-"$vornctl" register "$lib/libvornfunc.so" "$lib/libvornsub.so" "$lib/libvornweb.so" "$lib/libvorngym.so"
+"$vornctl" register "$lib/libvornfunc.so" "$lib/libvornsub.so" "$lib/libvornweb.so" "$lib/libvorngym.so" \
+  "$lib/libvornrdo.so"
 
 step "registered classes"
 "$vornctl" classes
@@ -45,6 +47,8 @@ call sub SetVerSub $ver $verl $title $copy $list
 call gym SetVerGym $ver $verl $title $copy $list
 print $title $list
 SCRIPT
+
+examples/demo/query_road.sh "$build"
 
 step "a method whose subsystem is not built yet answers with an automation error"
 if "$vornctl" call VornGym.VornGymCls SetTrkb 'arr:s:'; then
