@@ -7,6 +7,7 @@
 // take the write lock at once, so two read-then-write transactions queue
 // one after the other instead of one failing at its first write.
 #include <climits>
+#include <string_view>
 
 #include "platform/rdo/backend.h"
 #include "platform/rdo/sqlite/sqlite_connect_string.h"
@@ -21,6 +22,18 @@ namespace sqlite {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+
+// The text encoding of the open file ("UTF-8", "UTF-16le", "UTF-16be").
+bool textEncodingIsUtf8(sqlite3* handle) {
+  sqlite3_stmt* st = nullptr;
+  bool utf8 = false;  // unknown: SQLite's own conversion, always right
+  if (sqlite3_prepare_v2(handle, "PRAGMA encoding", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* name = sqlite3_column_text(st, 0);
+    utf8 = name && std::string_view(reinterpret_cast<const char*>(name)) == "UTF-8";
+  }
+  sqlite3_finalize(st);
+  return utf8;
+}
 
 // What may follow the one statement of a text: blanks, semicolons and comments.
 bool onlyBlankAfter(std::u16string_view rest) {
@@ -104,6 +117,7 @@ std::unique_ptr<Connection> connectSqlite(const ConnectOptions& options) {
   // now, so a file that is no database fails here and not at the first query.
   rc = sqlite3_exec(db->handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) db->failWith(sqlStateOf(rc) == "HYT00" ? "HYT00" : "08001", opening + db->message());
+  db->utf8 = textEncodingIsUtf8(db->handle);
   return std::make_unique<SqliteConnection>(std::move(db));
 }
 

@@ -24,6 +24,9 @@ struct Database {
   sqlite3* handle = nullptr;
   ConnectString connect;  // kept only to remove its passwords from messages
   bool readOnly = false;
+  // The file keeps its text as UTF-8 (SQLite's default); statements then
+  // decode text values themselves (sqlite_statement.cpp).
+  bool utf8 = true;
 
   Database() = default;
   Database(const Database&) = delete;
