@@ -3,10 +3,30 @@
 # runs every test; builds the fuzz targets with clang and runs each for a
 # short while (FUZZ_SECONDS, default 30); then builds again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there.
+#
+# The data tests run on PostgreSQL too: a throwaway cluster on 127.0.0.1
+# (scripts/pg_start.sh), stopped at the end unless it was up before. Its
+# connect string reaches the tests in VORN_TEST_PG; in CI (CI set) the
+# PostgreSQL tests must run (VORN_TEST_PG_REQUIRED=1), elsewhere they are
+# skipped when the server cannot start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+
+if [[ -n ${CI:-} ]]; then export VORN_TEST_PG_REQUIRED=1; fi
+if scripts/pg_start.sh --check 2>/dev/null; then
+  VORN_TEST_PG=$(scripts/pg_start.sh)
+elif VORN_TEST_PG=$(scripts/pg_start.sh); then
+  trap 'scripts/pg_stop.sh' EXIT
+elif [[ -n ${CI:-} ]]; then
+  echo "test.sh: PostgreSQL did not start" >&2
+  exit 1
+else
+  echo "test.sh: PostgreSQL did not start; its tests are skipped" >&2
+  VORN_TEST_PG=""
+fi
+export VORN_TEST_PG
 
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
