@@ -35,4 +35,5 @@ scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 
 scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/rdo/lsan_odbc_drivers.supp \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

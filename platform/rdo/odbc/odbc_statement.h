@@ -3,9 +3,9 @@
 // Rows are fetched one at a time as the caller steps (the connect string
 // makes the drivers step too, see odbc_connect_string.h), so only the
 // current row exists in memory. Columns are bound (SQLBindCol) to buffers
-// that the driver fills at each fetch; that is measurably the fastest way
-// with both tested drivers (row arrays gave nothing over them, SQLGetData
-// per value cost 15-20%). Text and bytes longer than their bound buffer, and
+// that the driver fills at each fetch; measured over a million rows with
+// both tested drivers, row arrays gained nothing over them beyond the noise
+// and SQLGetData per value cost up to a fifth more. Text and bytes longer than their bound buffer, and
 // the columns a driver cannot bind ahead of SQLGetData, are read whole with
 // SQLGetData: a value is never cut short. A value read that way is kept for
 // the row, since a driver may hand a column out only once.
