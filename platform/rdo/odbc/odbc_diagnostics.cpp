@@ -43,10 +43,6 @@ std::vector<DiagRecord> diagnostics(SQLSMALLINT type, SQLHANDLE h) {
   return out;
 }
 
-bool hasState(const std::vector<DiagRecord>& records, std::string_view state) {
-  return std::any_of(records.begin(), records.end(), [&](const DiagRecord& r) { return r.state == state; });
-}
-
 Failure failureOf(SQLSMALLINT type, SQLHANDLE h, std::u16string_view otherwise, std::string_view stateOtherwise) {
   std::vector<DiagRecord> records = diagnostics(type, h);
   Failure f;

@@ -25,8 +25,6 @@ struct DiagRecord {
 // The records of the last call on the handle (at most a handful).
 std::vector<DiagRecord> diagnostics(SQLSMALLINT type, SQLHANDLE h);
 
-bool hasState(const std::vector<DiagRecord>& records, std::string_view state);
-
 // What the records of a failed call say: the state of the first record
 // that is not a warning, its native code, and the texts of all records.
 // `otherwise` is the text when the driver left no record, and

@@ -35,8 +35,10 @@ struct Session {
   // Results read through a PostgreSQL server cursor can be cut short
   // without notice when another statement of the connection fails (the
   // driver then closes the cursors of the failed transaction and reports
-  // their end as the end of the data). Each failure of a statement counts
-  // here, so a result open across one reports its end as an error instead.
+  // their end as the end of the data). Each statement that fails on the
+  // server counts here, so a result open across one reports its end as an
+  // error instead (also when the driver had kept the cursor: it cannot
+  // tell us which).
   bool cursorsEndOnFailure = false;
   uint64_t statementFailures = 0;
 

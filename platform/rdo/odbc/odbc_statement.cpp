@@ -38,10 +38,7 @@ OdbcStatement::~OdbcStatement() {
   if (cursorOpen_) SQLFreeStmt(h(), SQL_CLOSE);
 }
 
-void OdbcStatement::fail(std::u16string_view otherwise) {
-  ++session_->statementFailures;
-  session_->fail(SQL_HANDLE_STMT, h(), otherwise);
-}
+void OdbcStatement::fail(std::u16string_view otherwise) { session_->fail(SQL_HANDLE_STMT, h(), otherwise); }
 
 void OdbcStatement::closeCursor() {
   if (cursorOpen_) SQLFreeStmt(h(), SQL_CLOSE);
@@ -149,7 +146,10 @@ void OdbcStatement::execute() {
   rowsAffected_ = -1;
   SQLRETURN rc = SQLExecute(h());
   // SQL_NO_DATA: an update or delete that matched no row.
-  if (!succeeded(rc) && rc != SQL_NO_DATA) fail(u"the statement failed");
+  if (!succeeded(rc) && rc != SQL_NO_DATA) {
+    ++session_->statementFailures;  // the server may have aborted its transaction
+    fail(u"the statement failed");
+  }
   executed_ = true;
   SQLSMALLINT n = 0;
   if (!succeeded(SQLNumResultCols(h(), &n))) fail(u"the driver cannot count the columns of the result");
@@ -183,6 +183,8 @@ bool OdbcStatement::step() {
   }
   if (!succeeded(rc)) {
     onRow_ = false;
+    ++session_->statementFailures;
+    ++failuresAtExecute_;  // its own failure: it ends this result with an error already
     // Fetch the diagnostics before the cursor is closed.
     try {
       fail(u"the driver failed to fetch the next row");
