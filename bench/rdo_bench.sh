@@ -93,7 +93,8 @@ esac
 # --- measuring ---
 # One run of a command (an array named by $2) under /usr/bin/time; appends
 # "wall_seconds peak_kib" to $work/<label>.fig and keeps its output in
-# $work/<label>.out. Returns the command's exit status.
+# $work/<label>.out. Returns the command's exit status. Seconds come in
+# hundredths: a table of fewer than 100,000 rows is too quick to compare.
 measure() {
   local label=$1
   local -n cmd=$2
@@ -103,7 +104,7 @@ measure() {
     grep -v '^Command exited' "$work/$label.err" "$figures" >&2 || true
     return 1
   fi
-  cat "$figures" >>"$work/$label.fig"
+  tail -1 "$figures" >>"$work/$label.fig"
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
@@ -133,6 +134,7 @@ compare() {
 }
 
 verdict() {  # ratio limit -> "meets" / "misses"
+  [[ $1 == n/a ]] && { echo "n/a"; return; }
   awk -v r="$1" -v l="$2" 'BEGIN {print (r <= l ? "meets" : "misses")}'
 }
 
@@ -143,7 +145,7 @@ report() {  # backend yardstick-label limit our-labels...
   printf '%-12s %-36s %9s %9s\n' "$backend" "yardstick: $(describe "$yard")" "$yw" "$(peak_mib "$yard")"
   for label in "$@"; do
     ow=$(wall "$label")
-    ratio=$(awk -v a="$ow" -v b="$yw" 'BEGIN {printf "%.2f", a / b}')
+    ratio=$(awk -v a="$ow" -v b="$yw" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "n/a"}')
     mem=$(peak_mib "$label")
     printf '%-12s %-36s %9s %9s %7s   <= %s: %s; < 50 MiB: %s\n' "$backend" "ours: $(describe "$label")" "$ow" "$mem" \
       "$ratio" "$limit" "$(verdict "$ratio" "$limit")" "$(awk -v m="$mem" 'BEGIN {print (m < 50 ? "meets" : "misses")}')"
