@@ -123,6 +123,51 @@ TEST_P(OdbcValues, BooleansAndTimesKeepTheirKinds) {
   EXPECT_FALSE(st->step());
 }
 
+// Text in the statement itself and in column names, past ASCII, reaches a
+// driver without wide calls (the SQLite3 driver) whole, whatever the
+// process's locale.
+TEST_P(OdbcValues, StatementTextAndColumnNamesKeepEveryCharacter) {
+  run(*db_, u"CREATE TABLE 品目 (番号 VARCHAR(10), 名称 VARCHAR(20))");
+  run(*db_, u"INSERT INTO 品目 (番号, 名称) VALUES ('A001', '鉛筆🖊')");
+  auto st = db_->prepare(u"SELECT 番号, 名称 FROM 品目 WHERE 名称 = '鉛筆🖊'");
+  st->execute();
+  EXPECT_EQ(toUtf8(st->column(0).name), "番号");
+  EXPECT_EQ(toUtf8(st->column(1).name), "名称");
+  ASSERT_TRUE(st->step());
+  EXPECT_TRUE(st->value(1).sameAs(Variant(u"鉛筆🖊"))) << st->value(1).debugString();
+  auto e = [&]() -> std::u16string {
+    try {
+      run(*db_, u"SELECT 無い列 FROM 品目");
+    } catch (const AutomationError& err) {
+      return err.description();
+    }
+    return {};
+  }();
+  EXPECT_NE(e.find(u"無い列"), std::u16string::npos) << toUtf8(e);
+}
+
+// Run again before its end, a statement starts over from its first row,
+// with parameters or without.
+TEST_P(OdbcValues, RunningAgainMidResultStartsFromTheFirstRow) {
+  run(*db_, u"CREATE TABLE seq (id INTEGER)");
+  run(*db_, u"INSERT INTO seq (id) VALUES (1), (2), (3), (4)");
+  for (std::u16string_view sql : {u"SELECT id FROM seq ORDER BY id", u"SELECT id FROM seq WHERE id >= ? ORDER BY id"}) {
+    auto st = db_->prepare(sql);
+    if (st->parameterCount() == 1) st->bind(1, int32_t{1});
+    for (int run = 0; run < 3; ++run) {
+      st->execute();
+      std::vector<int32_t> ids;
+      while (st->step()) {
+        ids.push_back(st->value(0).toI4());
+        if (run < 2 && ids.size() == 2) break;  // left in the middle, then run again
+      }
+      if (run == 1) st->reset();
+      if (run == 2) EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4})) << toUtf8(sql);
+      else EXPECT_EQ(ids, (std::vector<int32_t>{1, 2})) << toUtf8(sql) << " run " << run;
+    }
+  }
+}
+
 // The PostgreSQL driver closes the server cursors of a transaction that a
 // failed statement aborts and reports the end of their data: a walk across
 // such a failure either sees every row or ends with an error.

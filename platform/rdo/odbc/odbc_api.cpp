@@ -1,6 +1,10 @@
 #include "platform/rdo/odbc/odbc_api.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <climits>
+#include <cstring>
 
 #include "platform/rdo/errors.h"
 
@@ -21,6 +25,20 @@ SQLHENV environment() {
     return h;
   }();
   return env;
+}
+
+SQLHDBC allocateConnection(bool utf8) {
+  SQLHENV env = environment();
+  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (!utf8) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0);
+  }
+  locale_t previous = utf8 && utf8Locale ? uselocale(utf8Locale) : static_cast<locale_t>(nullptr);
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) dbc = SQL_NULL_HDBC;
+  if (previous) uselocale(previous);
+  return dbc;
 }
 
 SQLINTEGER wideLength(std::u16string_view s) {

@@ -31,6 +31,17 @@ inline SQLWCHAR* wide(std::u16string_view s) {
 }
 inline SQLWCHAR* wide(char16_t* s) { return reinterpret_cast<SQLWCHAR*>(s); }
 
+// A connection handle of the environment, or SQL_NULL_HDBC.
+//
+// For a driver without the wide calls (Debian's SQLite3 driver is one),
+// unixODBC converts the text of our wide calls into the codeset of the
+// locale in force when the connection handle is allocated. The handle is
+// allocated under a UTF-8 locale of the calling thread when `utf8` is set
+// (the SQLite drivers, which speak UTF-8) or when the process's codeset is
+// plain ASCII (the "C" locale, which cannot carry any other character);
+// otherwise the process's own codeset stays.
+SQLHDBC allocateConnection(bool utf8);
+
 // The length of a text for a wide call; a text too long to state fails
 // with 40002 (HY090) rather than being cut.
 SQLINTEGER wideLength(std::u16string_view s);

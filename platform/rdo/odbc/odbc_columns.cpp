@@ -74,7 +74,8 @@ std::u16string OdbcStatement::attributeText(SQLUSMALLINT column, SQLUSMALLINT fi
   if (!succeeded(SQLColAttributeW(h(), column, field, wide(buf.data()),
                                   static_cast<SQLSMALLINT>(buf.size() * sizeof(char16_t)), &bytes, nullptr)))
     return {};
-  buf.resize(std::min(static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(char16_t), buf.size() - 1));
+  buf.resize(std::min({static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(char16_t), buf.size() - 1,
+                       buf.find(u'\0')}));
   return buf;
 }
 
@@ -117,7 +118,9 @@ void OdbcStatement::describeColumns(SQLSMALLINT count) {
                            &size, &digits, &nullable);
     }
     if (!succeeded(rc)) fail(u"the driver cannot describe a column of the result");
-    name.resize(std::min(static_cast<size_t>(std::max<SQLSMALLINT>(nameLength, 0)), name.size()));
+    // The driver manager states the length of a narrow driver's name in
+    // its bytes: the name ends at its terminator.
+    name.resize(std::min({static_cast<size_t>(std::max<SQLSMALLINT>(nameLength, 0)), name.size(), name.find(u'\0')}));
     c.info.name = std::move(name);
     c.info.kind = kindOfSqlType(type);
     c.info.size = clampSize(size);

@@ -1,7 +1,8 @@
 // The ODBC backend: connectOdbc() and its connection.
 //
 // One connection handle of the process-wide environment per connection,
-// opened with SQLDriverConnectW without prompting. The connect string gets
+// opened with SQLDriverConnect without prompting (wide, or narrow in UTF-8
+// for the SQLite drivers, see Session::narrowUtf8). The connect string gets
 // what the driver needs to step through results (odbc_connect_string.h);
 // the login timeout bounds the time a connection attempt may take
 // (SQL_ATTR_LOGIN_TIMEOUT, which the PostgreSQL driver passes to libpq as
@@ -14,6 +15,8 @@
 //
 // Transactions switch autocommit off and end with SQLEndTran; autocommit
 // comes back afterwards, whether the end succeeded or not.
+#include <climits>
+
 #include "platform/rdo/odbc/odbc_connect_string.h"
 #include "platform/rdo/odbc/odbc_diagnostics.h"
 #include "platform/rdo/odbc/odbc_session.h"
@@ -33,6 +36,16 @@ Session::~Session() {
     SQLDisconnect(dbc);
   }
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+SQLRETURN Session::prepare(SQLHSTMT stmt, std::u16string_view sql) const {
+  if (narrowUtf8) {
+    std::string text = toUtf8(sql);
+    if (text.size() > static_cast<size_t>(INT_MAX)) failWith("HY090", u"the statement text is too long for the driver");
+    return SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+  }
+  static constexpr char16_t kEmpty[] = u"";
+  return SQLPrepareW(stmt, wide(sql.empty() ? std::u16string_view(kEmpty) : sql), wideLength(sql));
 }
 
 void Session::fail(SQLSMALLINT type, SQLHANDLE h, std::u16string_view otherwise, std::string_view state) const {
@@ -64,7 +77,8 @@ std::u16string infoText(SQLHDBC dbc, SQLUSMALLINT what) {
   if (!succeeded(SQLGetInfoW(dbc, what, wide(buf.data()), static_cast<SQLSMALLINT>(buf.size() * sizeof(char16_t)),
                              &bytes)))
     return {};
-  buf.resize(std::min(static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(char16_t), buf.size() - 1));
+  buf.resize(std::min({static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(char16_t), buf.size() - 1,
+                       buf.find(u'\0')}));
   return buf;
 }
 
@@ -78,13 +92,11 @@ class OdbcConnection final : public Connection {
       s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot open a statement (is the connection lost?)");
     Handle handle(SQL_HANDLE_STMT, stmt);
     if (s_->family == DriverFamily::Sqlite) sql = withoutClosingComments(sql);
-    SQLINTEGER length = wideLength(sql);
-    static constexpr char16_t kEmpty[] = u"";
-    if (!succeeded(SQLPrepareW(stmt, wide(sql.empty() ? std::u16string_view(kEmpty) : sql), length))) {
+    if (!succeeded(s_->prepare(stmt, sql))) {
       ++s_->statementFailures;
       s_->fail(SQL_HANDLE_STMT, stmt, u"the driver cannot prepare the statement");
     }
-    return std::make_unique<OdbcStatement>(s_, std::move(handle));
+    return std::make_unique<OdbcStatement>(s_, std::move(handle), std::u16string(sql));
   }
 
   void beginTransaction() override {
@@ -135,17 +147,23 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
   s->readOnly = options.readOnly;
   s->cursorsEndOnFailure = target.serverCursors;
 
-  SQLHENV env = environment();
-  if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &s->dbc))) {
-    s->dbc = SQL_NULL_HDBC;
-    raiseDiagnostics(SQL_HANDLE_ENV, env, s->secrets, u"the ODBC driver manager cannot allocate a connection");
-  }
+  s->dbc = allocateConnection(target.family == DriverFamily::Sqlite);
+  if (s->dbc == SQL_NULL_HDBC)
+    raiseDiagnostics(SQL_HANDLE_ENV, environment(), s->secrets, u"the ODBC driver manager cannot allocate a connection");
   if (options.loginTimeout > 0 && target.loginTimeoutAttribute)
     setConnectAttr(s->dbc, SQL_ATTR_LOGIN_TIMEOUT, static_cast<SQLULEN>(options.loginTimeout));
 
   std::u16string text = target.connect.text();
-  SQLRETURN rc = SQLDriverConnectW(s->dbc, nullptr, wide(text), wideLength(text), nullptr, 0, nullptr,
-                                   SQL_DRIVER_NOPROMPT);
+  s->narrowUtf8 = target.family == DriverFamily::Sqlite;
+  SQLRETURN rc;
+  if (s->narrowUtf8) {
+    std::string narrow = toUtf8(text);  // the database path among it
+    if (narrow.size() > SHRT_MAX) s->failWith("HY090", u"the connect string is too long for the driver");
+    rc = SQLDriverConnect(s->dbc, nullptr, reinterpret_cast<SQLCHAR*>(narrow.data()),
+                          static_cast<SQLSMALLINT>(narrow.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  } else {
+    rc = SQLDriverConnectW(s->dbc, nullptr, wide(text), wideLength(text), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  }
   if (!succeeded(rc)) s->fail(SQL_HANDLE_DBC, s->dbc, u"the driver refused the connection", "08001");
   s->connected = true;
 

@@ -29,7 +29,7 @@ std::vector<DiagRecord> diagnostics(SQLSMALLINT type, SQLHANDLE h) {
                           &length);
       if (!succeeded(rc)) break;
     }
-    text.resize(std::min(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), text.size()));
+    text.resize(std::min({static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), text.size(), text.find(u'\0')}));
     while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u'\0')) text.pop_back();
     DiagRecord r;
     for (SQLWCHAR c : state) {

@@ -32,6 +32,12 @@ struct Session {
 
   bool inTransaction = false;
 
+  // The SQLite drivers (Debian's is built without the wide calls) take the
+  // statement text as UTF-8 through the narrow calls: the driver manager's
+  // own conversion of wide text holds only UCS-2 and garbles a whole
+  // statement that has a character beyond it (a surrogate pair).
+  bool narrowUtf8 = false;
+
   // Results read through a PostgreSQL server cursor can be cut short
   // without notice when another statement of the connection fails (the
   // driver then closes the cursors of the failed transaction and reports
@@ -46,6 +52,9 @@ struct Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   ~Session();
+
+  // SQLPrepare of the text, wide or narrow as the driver takes it.
+  SQLRETURN prepare(SQLHSTMT stmt, std::u16string_view sql) const;
 
   // 40002 with the diagnostics of a handle of this session; `state` when
   // the driver gives none of an error.

@@ -26,8 +26,8 @@ std::u16string sqliteDateText(const Parameter& p) {
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(std::shared_ptr<Session> session, Handle stmt)
-    : session_(std::move(session)), stmt_(std::move(stmt)) {
+OdbcStatement::OdbcStatement(std::shared_ptr<Session> session, Handle stmt, std::u16string sql)
+    : session_(std::move(session)), stmt_(std::move(stmt)), sql_(std::move(sql)) {
   SQLSMALLINT n = 0;
   if (!succeeded(SQLNumParams(h(), &n))) fail(u"the driver cannot count the parameters of the statement");
   parameterCount_ = n;
@@ -40,7 +40,8 @@ OdbcStatement::~OdbcStatement() {
 
 void OdbcStatement::fail(std::u16string_view otherwise) { session_->fail(SQL_HANDLE_STMT, h(), otherwise); }
 
-void OdbcStatement::closeCursor() {
+void OdbcStatement::closeCursor(bool atEnd) {
+  if (cursorOpen_ && !atEnd && session_->family == DriverFamily::Sqlite) prepareAgain_ = true;
   if (cursorOpen_) SQLFreeStmt(h(), SQL_CLOSE);
   cursorOpen_ = false;
   onRow_ = false;
@@ -144,6 +145,10 @@ void OdbcStatement::bind(int index, const Variant& value) {
 void OdbcStatement::execute() {
   closeCursor();
   rowsAffected_ = -1;
+  if (prepareAgain_) {
+    if (!succeeded(session_->prepare(h(), sql_))) fail(u"the driver cannot prepare the statement again");
+    prepareAgain_ = false;
+  }
   SQLRETURN rc = SQLExecute(h());
   // SQL_NO_DATA: an update or delete that matched no row.
   if (!succeeded(rc) && rc != SQL_NO_DATA) {
@@ -174,7 +179,7 @@ bool OdbcStatement::step() {
   if (!cursorOpen_) return false;
   SQLRETURN rc = SQLFetch(h());
   if (rc == SQL_NO_DATA) {
-    closeCursor();
+    closeCursor(true);
     if (session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_)
       session_->failWith("24000",
                          u"the result ended after another statement on this connection failed; the driver may "

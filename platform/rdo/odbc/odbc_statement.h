@@ -34,7 +34,8 @@ ColumnKind kindOfSqlType(SQLSMALLINT sqlType);
 
 class OdbcStatement final : public Statement {
  public:
-  OdbcStatement(std::shared_ptr<Session> session, Handle stmt);
+  // `sql`: the text the statement was prepared from.
+  OdbcStatement(std::shared_ptr<Session> session, Handle stmt, std::u16string sql);
   ~OdbcStatement() override;
   OdbcStatement(const OdbcStatement&) = delete;
   OdbcStatement& operator=(const OdbcStatement&) = delete;
@@ -84,7 +85,8 @@ class OdbcStatement final : public Statement {
 
   SQLHSTMT h() const { return stmt_.get(); }
   [[noreturn]] void fail(std::u16string_view otherwise);
-  void closeCursor();
+  // `atEnd`: the driver has reported the end of the result.
+  void closeCursor(bool atEnd = false);
 
   // odbc_columns.cpp
   void describeColumns(SQLSMALLINT count);
@@ -100,6 +102,12 @@ class OdbcStatement final : public Statement {
 
   std::shared_ptr<Session> session_;
   Handle stmt_;
+  std::u16string sql_;
+  // The SQLite drivers, stepping, run a statement without parameters again
+  // from where its last result was left rather than from its first row,
+  // unless that result was read to its end: such a statement is prepared
+  // again before it runs (its bindings stay).
+  bool prepareAgain_ = false;
   int parameterCount_ = 0;
   std::vector<std::unique_ptr<ParameterSlot>> parameters_;
   std::vector<Column> columns_;  // never resized while bound: the driver holds pointers into it
