@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "vorn/automation/datetime.h"
 #include "vorn/automation/dispatch.h"
@@ -42,6 +43,11 @@ double roundHalfEven(double d) { return std::nearbyint(d); }
 template <class T>
 T integerOf(const Variant& v) {
   if (const auto* i = v.getIf<T>()) return *i;
+  // Narrower integers widen exactly: no rounding, no range check.
+  if constexpr (sizeof(T) >= sizeof(int16_t) && std::is_signed_v<T>) {
+    if (const auto* s = v.getIf<int16_t>()) return static_cast<T>(*s);
+    if (const auto* b = v.getIf<uint8_t>()) return static_cast<T>(*b);
+  }
   double r = roundHalfEven(numberOf(v));
   if (std::isnan(r) || r < static_cast<double>(std::numeric_limits<T>::min()) ||
       r > static_cast<double>(std::numeric_limits<T>::max()))

@@ -23,19 +23,19 @@ DispId MemberTable::idOf(std::u16string_view name) const noexcept {
   return it == ids_.end() ? kUnknownMember : it->second;
 }
 
-const MemberEntry* MemberTable::entry(DispId id) const noexcept {
-  if (id == vorn::kDefaultMember) id = default_;
-  if (id < 1 || static_cast<size_t>(id) > entries_.size()) return nullptr;
-  return &entries_[static_cast<size_t>(id - 1)];
-}
-
 DesignScope::DesignScope() noexcept { ++designDepth; }
 DesignScope::~DesignScope() { --designDepth; }
 bool DesignScope::active() noexcept { return designDepth > 0; }
 
+namespace {
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNoEntry(const ModelObject& o, DispId id) {
+  raiseMemberNotFound(o, id == vorn::kDefaultMember ? std::u16string(u"(default)") : o.memberName(id));
+}
+}  // namespace
+
 Variant ModelObject::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
   const MemberEntry* e = table().entry(id);
-  if (!e) raiseMemberNotFound(*this, id == vorn::kDefaultMember ? std::u16string(u"(default)") : memberName(id));
+  if (!e) raiseNoEntry(*this, id);
   return invokeEntry(*e, kind, args);
 }
 

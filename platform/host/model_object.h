@@ -59,7 +59,11 @@ class MemberTable {
   std::u16string_view className() const noexcept { return className_; }
   DispId idOf(std::u16string_view name) const noexcept;
   // The entry of `id`; id 0 is the default member. nullptr when none.
-  const MemberEntry* entry(DispId id) const noexcept;
+  const MemberEntry* entry(DispId id) const noexcept {
+    if (id == vorn::kDefaultMember) id = default_;
+    if (id < 1 || static_cast<size_t>(id) > entries_.size()) return nullptr;
+    return &entries_[static_cast<size_t>(id - 1)];
+  }
   std::span<const MemberEntry> entries() const noexcept { return entries_; }
 
  private:

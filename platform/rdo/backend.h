@@ -69,6 +69,10 @@ class Statement {
   virtual const ColumnInfo& column(int index) const = 0;  // 0-based
   // The value of a column of the current row (0-based), mapped by values.h.
   virtual Variant value(int index) = 0;
+  // True when value() may be called for any column, in any order and more
+  // than once per row; otherwise the caller reads each column of a row once,
+  // in column order (ODBC drivers without SQL_GD_ANY_ORDER).
+  virtual bool rereadable() const { return false; }
 
   // Rows changed by the last execute() of an insert, update or delete; -1 when unknown.
   virtual int64_t rowsAffected() const = 0;

@@ -103,11 +103,12 @@ class RdoResultset final : public RdoObject {
   int columnCount() const;
   const ColumnInfo& column(int i) const;
   int columnIndex(std::u16string_view name) const;  // -1 when absent
-  const Variant& value(int i);
+  Variant value(int i);
   RdoConnection& connection() const { return *conn_; }
   const std::u16string& sql() const { return sql_; }
 
  private:
+  Variant columnsView(const Ref<RdoColumns>& view, std::span<Variant> index);
   void attach();
   void moveNextFromStart();  // from before the first row onto it
   void start();             // (re)executes; before the first row
@@ -127,6 +128,7 @@ class RdoResultset final : public RdoObject {
   std::optional<int64_t> count_;
   std::vector<Variant> row_;
   size_t filled_ = 0;  // values of the current row read so far (in column order)
+  bool rereadable_ = false;  // the backend reads any column any time: nothing is kept
   Ref<RdoColumns> rdoColumns_, fields_;
 };
 

@@ -44,7 +44,8 @@ void RdoResultset::attach() {
   int n = stmt_->columnCount();
   columns_.clear();
   for (int i = 0; i < n; ++i) columns_.push_back(stmt_->column(i));
-  row_.assign(static_cast<size_t>(n), Variant());
+  rereadable_ = stmt_->rereadable();
+  row_.assign(rereadable_ ? 0 : static_cast<size_t>(n), Variant());
   rdoColumns_ = make<RdoColumns>(this, false);
   fields_ = make<RdoColumns>(this, true);
   rdoColumns_->rebuild(n);
@@ -193,21 +194,30 @@ int RdoResultset::columnIndex(std::u16string_view name) const {
   return -1;
 }
 
-const Variant& RdoResultset::value(int i) {
+Variant RdoResultset::value(int i) {
   requireRow();
-  // Backends may only read a row's columns in order; a row's values are read
-  // once and kept until the row changes.
+  if (rereadable_) return stmt_->value(i);
+  // Other backends read a row's columns once each, in order: the values are
+  // kept until the row changes.
   auto want = static_cast<size_t>(i);
   for (; filled_ <= want; ++filled_) row_[filled_] = stmt_->value(static_cast<int>(filled_));
   return row_[want];
+}
+
+Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant> index) {
+  if (index.empty()) return Variant(Ref<Dispatch>(view));
+  return Variant(Ref<Dispatch>(&view->item(index[0])));
 }
 
 const host::MemberTable& RdoResultset::table() const {
   static const host::MemberTable t = [] {
     using R = RdoResultset;
     TableBuilder<R> b(u"rdoResultset");
-    b.ro(u"rdoColumns", [](R& s) { return Variant(Ref<Dispatch>(s.rdoColumns_)); }, host::kIsDefault);
-    b.ro(u"Fields", [](R& s) { return Variant(Ref<Dispatch>(s.fields_)); });
+    // rs.rdoColumns(i) and rs.Fields(i) go straight to the column: the
+    // collection is not handed out and asked again for every value.
+    b.indexed(u"rdoColumns", 0, 1, [](R& s, std::span<Variant> i) { return s.columnsView(s.rdoColumns_, i); }, nullptr,
+              host::kIsDefault);
+    b.indexed(u"Fields", 0, 1, [](R& s, std::span<Variant> i) { return s.columnsView(s.fields_, i); }, nullptr);
     b.ro(u"EOF", [](R& s) {
       s.requireOpen();
       return Variant(s.eof_);

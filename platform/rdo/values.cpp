@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,8 +32,37 @@ std::u16string integerText(int64_t v) {
 
 // Plain decimal notation, the fewest digits that read back as the same
 // double: 12.5 -> "12.5", 100 -> "100", 1e20 -> "100000000000000000000".
+//
+// Money and quantities have few decimals: the first k (up to 6) for which
+// v * 10^k rounds to an integer n that divides back to v exactly gives the
+// text at once. Below 10^15 every decimal of up to 15 digits is a double of
+// its own, so no shorter text reads back as v, and that is the answer the
+// general conversion would give, at a fraction of its cost.
 std::u16string shortestDecimalText(double v) {
   if (v == 0) return u"0";  // also -0
+  static constexpr double kPow[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  for (int k = 0; k <= 6; ++k) {
+    double n = std::nearbyint(v * kPow[k]);
+    if (!(std::fabs(n) < 1e15)) break;
+    if (n / kPow[k] != v) continue;
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(std::fabs(n)));
+    auto len = static_cast<size_t>(r.ptr - digits);
+    char16_t out[32];  // sign, "0.", up to 6 leading zeros and 15 digits
+    size_t o = 0;
+    if (v < 0) out[o++] = u'-';
+    auto whole = static_cast<std::ptrdiff_t>(len) - k;
+    if (whole <= 0) {
+      out[o++] = u'0';
+      out[o++] = u'.';
+      for (std::ptrdiff_t z = whole; z < 0; ++z) out[o++] = u'0';
+    }
+    for (size_t i = 0; i < len; ++i) {
+      if (whole > 0 && static_cast<std::ptrdiff_t>(i) == whole) out[o++] = u'.';
+      out[o++] = static_cast<char16_t>(digits[i]);
+    }
+    return std::u16string(out, o);
+  }
   char buf[400];            // the longest fixed form of a double is 309 digits + sign + fraction
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
   if (r.ec != std::errc()) return integerText(static_cast<int64_t>(v));  // not reached for a double

@@ -66,6 +66,11 @@ TEST(ValueMapping, FloatsAndTheShortestDecimalText) {
       {K::Decimal, -0.0, u"0"},
       {K::Decimal, 1e20, u"100000000000000000000"},  // plain digits, never an exponent
       {K::Decimal, 0.000123, u"0.000123"},
+      {K::Decimal, 0.07, u"0.07"},                      // 7 / 100 is not exact in binary
+      {K::Decimal, 123456789012.34, u"123456789012.34"},
+      {K::Decimal, 0.30000000000000004, u"0.30000000000000004"},  // no few-decimal text reads back as it
+      {K::Decimal, 1e-7, u"0.0000001"},
+      {K::Decimal, 999999999999999.9, u"999999999999999.9"},  // beyond the few-decimal path
       {K::Double, 0.1, 0.1},
       {K::Dynamic, 2.5, 2.5},
       {K::Integer, 1.5, 1.5},  // a float in an integer column is not cut off

@@ -49,6 +49,8 @@ class OdbcStatement final : public Statement {
   int columnCount() const override { return static_cast<int>(columns_.size()); }
   const ColumnInfo& column(int index) const override;
   Variant value(int index) override;
+  // Values read with SQLGetData are kept per row, so any order and any number of reads work.
+  bool rereadable() const override { return true; }
 
   int64_t rowsAffected() const override { return rowsAffected_; }
 

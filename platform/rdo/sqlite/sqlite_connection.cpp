@@ -108,6 +108,9 @@ std::unique_ptr<Connection> connectSqlite(const ConnectOptions& options) {
   // A read-only connection never creates a file.
   int flags = options.readOnly ? SQLITE_OPEN_READONLY
                                : SQLITE_OPEN_READWRITE | (target.create ? SQLITE_OPEN_CREATE : 0);
+  // Objects of this layer are used by one thread at a time (the apartment
+  // rule of every automation object), so SQLite's per-call lock is not needed.
+  flags |= SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(toUtf8(target.path).c_str(), &db->handle, flags | SQLITE_OPEN_EXRESCODE, nullptr);
   std::u16string opening = u"cannot open the database file \"" + target.path + u"\": ";
   if (rc != SQLITE_OK) db->failWith("08001", opening + db->message());

@@ -32,6 +32,7 @@ class SqliteStatement final : public Statement {
   int columnCount() const override { return static_cast<int>(columns_.size()); }
   const ColumnInfo& column(int index) const override;
   Variant value(int index) override;
+  bool rereadable() const override { return true; }
 
   int64_t rowsAffected() const override { return rowsAffected_; }
 
