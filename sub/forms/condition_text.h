@@ -11,11 +11,12 @@
 
 #include "vorn/automation/host.h"
 
-#pragma GCC visibility push(hidden)
-
+// Declared before the hidden region: the class itself is exported.
 namespace vorn {
 class VornSubCls;
 }
+
+#pragma GCC visibility push(hidden)
 
 namespace vorn::forms {
 
