@@ -374,4 +374,13 @@ Parameter parameterOf(const Variant& v) {
   return p;
 }
 
+std::u16string sqliteDateText(const Parameter& p) {
+  const DateParts& d = p.date;
+  bool hasTime = d.hour || d.minute || d.second;
+  bool dayZero = d.year == 1899 && d.month == 12 && d.day == 30;
+  if (!hasTime) return p.text.substr(0, 10);
+  if (dayZero) return p.text.substr(11);
+  return p.text;
+}
+
 }  // namespace vorn::rdo

@@ -75,4 +75,10 @@ struct Parameter {
 // arrays bind bytes. Objects use their default value; other arrays fail with 13.
 Parameter parameterOf(const Variant& v);
 
+// A date parameter as SQLite keeps dates (text), the same through the native
+// backend and the SQLite ODBC drivers: a date alone "yyyy-mm-dd", a time of
+// day alone (the date of day zero) "hh:mm:ss", both "yyyy-mm-dd hh:mm:ss",
+// the forms SQLite's own date functions write and compare with.
+std::u16string sqliteDateText(const Parameter& p);
+
 }  // namespace vorn::rdo

@@ -36,12 +36,7 @@ class DataTest : public ::testing::TestWithParam<BackendCase> {
   void SetUp() override {
     const BackendCase& b = GetParam();
     if (std::string why = b.skipReason(); !why.empty()) GTEST_SKIP() << b.name << ": " << why;
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : test)
-      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("vorn-data-" + std::to_string(::getpid()) + "-" + test);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = freshTestDir("vorn-data");
     connect_ = b.freshDatabase(dir_);
     cn_ = open();
   }

@@ -106,13 +106,7 @@ TEST_P(Operations, AFailingLogLeavesNoHalfEntry) {
   EXPECT_EQ(col(*query(u"select count(*) from SEQm"), Variant(int16_t{0})).toI4(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Operations, ::testing::ValuesIn(backendCases()),
-                         [](const ::testing::TestParamInfo<BackendCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, Operations, ::testing::ValuesIn(backendCases()), caseName);
 
 }  // namespace
 }  // namespace vorn::rdo::testing

@@ -190,13 +190,7 @@ TEST_P(DataTest, TheConnectTextHidesThePassword) {
   call(*cn, u"Close");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DataTest, ::testing::ValuesIn(backendCases()),
-                         [](const ::testing::TestParamInfo<BackendCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, DataTest, ::testing::ValuesIn(backendCases()), caseName);
 
 }  // namespace
 }  // namespace vorn::rdo::testing

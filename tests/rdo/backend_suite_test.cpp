@@ -24,14 +24,9 @@ namespace vorn::rdo::testing {
 namespace {
 
 using vorn::testing::errorOf;
+using vorn::testing::failureOf;
 namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<Variant>>;
-
-std::string safeName(std::string s) {
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
-}
 
 Variant date(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return Variant(makeDate({y, m, d, h, n, s})); }
 
@@ -59,25 +54,12 @@ Variant date(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return Vari
   return ::testing::AssertionFailure() << "got " << text(actual) << "expected " << text(expected);
 }
 
-std::optional<AutomationError> failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-
 class BackendSuite : public ::testing::TestWithParam<BackendCase> {
  protected:
   void SetUp() override {
     const BackendCase& b = GetParam();
     if (std::string why = b.skipReason(); !why.empty()) GTEST_SKIP() << b.name << ": " << why;
-    dir_ = fs::temp_directory_path() /
-           ("vorn-rdo-" + std::to_string(::getpid()) + "-" +
-            safeName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = freshTestDir("vorn-rdo");
     connect_ = b.freshDatabase(dir_);
     db_ = open();
   }
@@ -328,8 +310,6 @@ TEST_P(BackendSuite, ASecondStatementInOneTextIsRefusedNotRun) {
   run(*db_, u"INSERT INTO one (id) VALUES (2);  -- the last one\n /* done */ ;");
   EXPECT_EQ(count(*db_, u"one"), 1);
 }
-
-std::string caseName(const ::testing::TestParamInfo<BackendCase>& info) { return safeName(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendSuite, ::testing::ValuesIn(backendCases()), caseName);
 

@@ -14,6 +14,10 @@
 //   - quirks: what the backend is known to do differently (backends.h).
 #include "backends.h"
 
+#include <unistd.h>
+
+#include <cctype>
+
 #include "pg_server.h"
 #include "vorn/automation/ustring.h"
 
@@ -79,6 +83,21 @@ BackendCase postgresql() {
 }
 
 }  // namespace
+
+std::string safeName(std::string s) {
+  for (char& c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return s;
+}
+
+std::filesystem::path freshTestDir(std::string_view prefix) {
+  std::string test = safeName(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  auto dir = std::filesystem::temp_directory_path() /
+             (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + test);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 const std::vector<BackendCase>& backendCases() {
   static const std::vector<BackendCase> cases = [] {

@@ -7,6 +7,8 @@
 // below, never a backend's name.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -45,5 +47,12 @@ struct BackendCase {
 const std::vector<BackendCase>& backendCases();
 
 inline void PrintTo(const BackendCase& c, std::ostream* os) { *os << c.name; }
+
+// `s` with everything but letters and digits replaced by "_" (test and folder names).
+std::string safeName(std::string s);
+// Names a parameterized test after its backend case.
+inline std::string caseName(const ::testing::TestParamInfo<BackendCase>& info) { return safeName(info.param.name); }
+// An empty folder of the running test's own: `prefix`-<pid>-<test name>.
+std::filesystem::path freshTestDir(std::string_view prefix);
 
 }  // namespace vorn::rdo::testing

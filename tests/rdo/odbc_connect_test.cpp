@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "odbc_fixture.h"
+#include "support/error_of.h"
 #include "pg_server.h"
 #include "platform/rdo/backend.h"
 #include "platform/rdo/errors.h"
@@ -28,16 +29,9 @@
 namespace vorn::rdo::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vorn::testing::failureOf;
 
-std::optional<AutomationError> failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
+using Clock = std::chrono::steady_clock;
 
 // A socket on 127.0.0.1 (a port of the system's choosing) that takes
 // connections and never says a word; it lets them go after `hold`, so a
@@ -216,7 +210,7 @@ TEST_P(OdbcConnectCase, AConnectionTheServerDroppedFailsCleanly) {
   db_.reset();  // disconnecting a dead connection is quiet
 }
 
-INSTANTIATE_TEST_SUITE_P(Odbc, OdbcConnectCase, ::testing::ValuesIn(odbcCases()), odbcCaseName);
+INSTANTIATE_TEST_SUITE_P(Odbc, OdbcConnectCase, ::testing::ValuesIn(odbcCases()), caseName);
 
 }  // namespace
 }  // namespace vorn::rdo::testing

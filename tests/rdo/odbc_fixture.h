@@ -25,24 +25,12 @@ inline std::vector<BackendCase> odbcCases() {
   return v;
 }
 
-inline std::string odbcCaseName(const ::testing::TestParamInfo<BackendCase>& info) {
-  std::string s = info.param.name;
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
-}
-
 class OdbcCase : public ::testing::TestWithParam<BackendCase> {
  protected:
   void SetUp() override {
     const BackendCase& b = GetParam();
     if (std::string why = b.skipReason(); !why.empty()) GTEST_SKIP() << b.name << ": " << why;
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : test)
-      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("vorn-odbc-" + std::to_string(::getpid()) + "-" + test);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = freshTestDir("vorn-odbc");
     connect_ = b.freshDatabase(dir_);
     db_ = open();
   }

@@ -66,7 +66,7 @@ TEST_P(OdbcMemory, WalkingABigResultKeepsMemoryFlat) {
   EXPECT_LT(peak - before, size_t{24} << 20) << "grew by " << ((peak - before) >> 20) << " MiB";
 }
 
-INSTANTIATE_TEST_SUITE_P(Odbc, OdbcMemory, ::testing::ValuesIn(odbcCases()), odbcCaseName);
+INSTANTIATE_TEST_SUITE_P(Odbc, OdbcMemory, ::testing::ValuesIn(odbcCases()), caseName);
 
 }  // namespace
 }  // namespace vorn::rdo::testing

@@ -206,7 +206,7 @@ TEST_P(OdbcValues, AResultIsNeverCutShortSilentlyByAnotherStatementsFailure) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Odbc, OdbcValues, ::testing::ValuesIn(odbcCases()), odbcCaseName);
+INSTANTIATE_TEST_SUITE_P(Odbc, OdbcValues, ::testing::ValuesIn(odbcCases()), caseName);
 
 }  // namespace
 }  // namespace vorn::rdo::testing

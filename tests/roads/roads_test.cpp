@@ -230,13 +230,7 @@ TEST_P(Roads, AFailedUpdateIsRolledBackAndLogged) {
   EXPECT_TRUE(host::runtime().messageBoxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Roads, ::testing::ValuesIn(backendCases()),
-                         [](const ::testing::TestParamInfo<BackendCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, Roads, ::testing::ValuesIn(backendCases()), caseName);
 
 }  // namespace
 }  // namespace vorn::rdo::testing

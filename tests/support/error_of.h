@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "vorn/automation/error.h"
@@ -25,6 +26,16 @@ inline std::u16string errorText(const std::function<void()>& f) {
     return e.description();
   }
   return {};
+}
+
+// The whole error (number, text, SQLSTATE, context); nullopt when none.
+inline std::optional<AutomationError> failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return e;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vorn::testing

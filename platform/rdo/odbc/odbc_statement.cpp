@@ -11,19 +11,6 @@ namespace {
 constexpr size_t kLongTextUnits = 4000;   // longer text binds as long varchar
 constexpr size_t kLongBinaryBytes = 8000;  // longer bytes bind as long varbinary
 
-// How a date parameter is written as text for the SQLite drivers, which keep
-// dates as text: a date alone "yyyy-mm-dd", a time alone (the date of day
-// zero) "hh:mm:ss", both "yyyy-mm-dd hh:mm:ss", as the native SQLite backend
-// writes them, so a database reads the same through either backend.
-std::u16string sqliteDateText(const Parameter& p) {
-  const DateParts& d = p.date;
-  bool hasTime = d.hour || d.minute || d.second;
-  bool dayZero = d.year == 1899 && d.month == 12 && d.day == 30;
-  if (!hasTime) return p.text.substr(0, 10);
-  if (dayZero) return p.text.substr(11);
-  return p.text;
-}
-
 }  // namespace
 
 OdbcStatement::OdbcStatement(std::shared_ptr<Session> session, Handle stmt, std::u16string sql)

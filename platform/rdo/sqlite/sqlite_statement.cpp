@@ -10,19 +10,6 @@ namespace vorn::rdo::sqlite {
 
 namespace {
 
-// How a date parameter is written into the database: a date alone as
-// "yyyy-mm-dd", a time of day alone (the date of day zero) as "hh:mm:ss",
-// both as "yyyy-mm-dd hh:mm:ss", the forms SQLite's own date functions
-// write and compare with.
-std::u16string sqliteDateText(const Parameter& p) {
-  const DateParts& d = p.date;
-  bool hasTime = d.hour || d.minute || d.second;
-  bool dayZero = d.year == 1899 && d.month == 12 && d.day == 30;
-  if (!hasTime) return p.text.substr(0, 10);
-  if (dayZero) return p.text.substr(11);
-  return p.text;
-}
-
 // Well-formed UTF-8 as UTF-16, decoded here: SQLite's own conversion
 // (sqlite3_column_text16) makes and frees a second copy of every text value
 // of a UTF-8 file, a large part of walking a result. False for anything
