@@ -193,6 +193,15 @@ void OdbcStatement::bindColumns() {
           units = c.info.kind == ColumnKind::Decimal ? declared + 8 : 2 * declared;
         }
         if (units == 0) break;
+        if (c.info.kind == ColumnKind::Decimal) {
+          // A number's text is ASCII: read as bytes, the driver skips its
+          // conversion to wide characters (a tenth of a walk of numbers).
+          c.digits.assign(units + 1, '\0');
+          cType = SQL_C_CHAR;
+          target = c.digits.data();
+          length = static_cast<SQLLEN>(c.digits.size());
+          break;
+        }
         c.text.assign(units + 1, u'\0');
         target = c.text.data();
         length = static_cast<SQLLEN>(c.text.size() * sizeof(char16_t));
@@ -242,6 +251,15 @@ Variant OdbcStatement::value(int index) {
   }
   switch (c.transfer) {
     case Transfer::Text: {
+      if (!c.digits.empty() && c.indicator >= 0 && static_cast<size_t>(c.indicator) < c.digits.size())
+        return textValue(c, std::u16string(c.digits.data(), c.digits.data() + c.indicator));
+      if (!c.digits.empty()) {
+        if (!rereadable)
+          session_->failWith("22001", u"the value of column \"" + c.info.name +
+                                          u"\" is longer than the driver declares it and cannot be read whole");
+        std::optional<std::u16string> t = readText(index);
+        return keep(t ? textValue(c, std::move(*t)) : Variant(Null));
+      }
       const size_t capacity = c.text.size() - 1;
       if (c.indicator != SQL_NO_TOTAL && c.indicator >= 0 &&
           static_cast<size_t>(c.indicator) / sizeof(char16_t) <= capacity)

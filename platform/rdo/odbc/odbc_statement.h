@@ -72,6 +72,7 @@ class OdbcStatement final : public Statement {
       SQL_TIMESTAMP_STRUCT ts;
     } fixed{};
     std::vector<char16_t> text;  // bound text: units and the terminator
+    std::vector<char> digits;    // a bound decimal: its ASCII text and the terminator
     std::vector<uint8_t> bytes;  // bound bytes
     uint64_t cachedRow = 0;      // the row `cached` belongs to; 0 none
     Variant cached;
