@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, registers the component
 # libraries in a registration file of the build tree and walks through them
-# with vornctl (see examples/demo/README.md for what each step shows).
+# with vornctl (examples/demo/run.sh says what each step shows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh

@@ -5,7 +5,7 @@
 # that `vornctl call ...` works afterwards without options), lists the
 # classes and their method tables, collects the version texts for an about
 # dialog late-bound, runs the query and entry roads of the standard forms on
-# an embedded SQLite database, and shows what a method not built yet answers.
+# an embedded SQLite database, and shows how a failure answers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -50,9 +50,13 @@ SCRIPT
 
 examples/demo/query_road.sh "$build"
 
-step "a method whose subsystem is not built yet answers with an automation error"
-if "$vornctl" call VornGym.VornGymCls SetTrkb 'arr:s:'; then
+step "a failure answers with an automation error: a database file that is not there"
+if "$vornctl" script - <<'SCRIPT'; then
+new engine VornRdo.rdoEngine
+let env = call engine rdoEnvironments i16:0
+call env OpenConnection s: i16:1 bool:false 's:SQLITE=/nonexistent/sales.db;PWD=not-shown'
+SCRIPT
   echo "unexpected success" >&2
   exit 1
 fi
-echo "(exit status 1, as expected)"
+echo "(exit status 1, as expected; the password is never shown)"
