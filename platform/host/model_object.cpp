@@ -36,6 +36,11 @@ namespace {
 Variant ModelObject::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
   const MemberEntry* e = table().entry(id);
   if (!e) raiseNoEntry(*this, id);
+  // The common case first: a read or call with the arguments it takes.
+  if (!(kind & kPut)) {
+    auto n = static_cast<int>(args.size());
+    if (n >= e->minArgs && n <= e->maxArgs) return e->get(*this, args);
+  }
   return invokeEntry(*e, kind, args);
 }
 

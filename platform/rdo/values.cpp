@@ -42,11 +42,13 @@ std::u16string shortestDecimalText(double v) {
   if (v == 0) return u"0";  // also -0
   static constexpr double kPow[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
   for (int k = 0; k <= 6; ++k) {
-    double n = std::nearbyint(v * kPow[k]);
-    if (!(std::fabs(n) < 1e15)) break;
-    if (n / kPow[k] != v) continue;
+    double x = v * kPow[k];
+    if (!(std::fabs(x) < 1e15)) break;
+    // Rounded by hand: how a tie goes does not matter, the test below decides.
+    auto n = static_cast<int64_t>(x < 0 ? x - 0.5 : x + 0.5);
+    if (static_cast<double>(n) / kPow[k] != v) continue;
     char digits[24];
-    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(std::fabs(n)));
+    auto r = std::to_chars(digits, digits + sizeof digits, n < 0 ? -n : n);
     auto len = static_cast<size_t>(r.ptr - digits);
     char16_t out[32];  // sign, "0.", up to 6 leading zeros and 15 digits
     size_t o = 0;

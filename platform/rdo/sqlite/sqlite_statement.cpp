@@ -28,6 +28,18 @@ bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
       ++i;
       continue;
     }
+    if ((c & 0xF0) == 0xE0 && i + 2 < n) {
+      // Three bytes (all of Japanese): the usual case, checked at once.
+      uint32_t b1 = p[i + 1], b2 = p[i + 2];
+      uint32_t u = ((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+      if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && u >= 0x800 && (u < 0xD800 || u > 0xDFFF) && u != 0xFFFE &&
+          u != 0xFFFF) {
+        *d++ = static_cast<char16_t>(u);
+        i += 3;
+        continue;
+      }
+      return false;
+    }
     size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
     if (len == 0 || i + len > n) return false;
     c &= 0x7Fu >> len;
