@@ -34,7 +34,7 @@ namespace {
 }  // namespace
 
 Variant ModelObject::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
-  const MemberEntry* e = table().entry(id);
+  const MemberEntry* e = cachedTable().entry(id);
   if (!e) raiseNoEntry(*this, id);
   // The common case first: a read or call with the arguments it takes.
   if (!(kind & kPut)) {

@@ -92,6 +92,11 @@ class ModelObject : public Dispatch {
   std::u16string memberName(DispId id) const override;
 
   virtual const MemberTable& table() const = 0;
+  // table(), asked once: every object of a class answers the same table.
+  const MemberTable& cachedTable() const {
+    if (!table_) table_ = &table();
+    return *table_;
+  }
 
   // Events this object can raise (see model.h).
   virtual std::span<const std::u16string_view> events() const { return {}; }
@@ -105,6 +110,7 @@ class ModelObject : public Dispatch {
 
  private:
   std::vector<std::pair<std::u16string_view, EventHandler>> handlers_;
+  mutable const MemberTable* table_ = nullptr;
 };
 
 // Builds the member table of class T (a ModelObject). Getters and setters

@@ -100,7 +100,10 @@ class RdoResultset final : public RdoObject {
   void close() noexcept;
   bool closed() const noexcept { return !stmt_; }
 
-  int columnCount() const;
+  int columnCount() const {
+    requireOpen();
+    return static_cast<int>(columns_.size());
+  }
   const ColumnInfo& column(int i) const;
   int columnIndex(std::u16string_view name) const;  // -1 when absent
   Variant value(int i);
@@ -114,8 +117,15 @@ class RdoResultset final : public RdoObject {
   void start();             // (re)executes; before the first row
   bool advance();           // one row forward
   void seek(int64_t row);   // 0 = before the first row; stops at the end
-  void requireOpen() const;
-  void requireRow() const;
+  void requireOpen() const {
+    if (!stmt_) raiseClosed();
+  }
+  void requireRow() const {
+    requireOpen();
+    if (bof_ || eof_) raiseNoRow();
+  }
+  [[noreturn]] static void raiseClosed();
+  [[noreturn]] static void raiseNoRow();
 
   Ref<RdoConnection> conn_;
   std::u16string sql_;

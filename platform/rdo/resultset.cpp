@@ -91,14 +91,9 @@ void RdoResultset::seek(int64_t row) {
   }
 }
 
-void RdoResultset::requireOpen() const {
-  if (!stmt_) raiseText(kObjectClosed, u"rdoResultset は閉じられています。");
-}
+void RdoResultset::raiseClosed() { raiseText(kObjectClosed, u"rdoResultset は閉じられています。"); }
 
-void RdoResultset::requireRow() const {
-  requireOpen();
-  if (bof_ || eof_) raiseNoCurrentRow();
-}
+void RdoResultset::raiseNoRow() { raiseNoCurrentRow(); }
 
 void RdoResultset::moveFirst() {
   seek(1);
@@ -179,11 +174,6 @@ void RdoResultset::close() noexcept {
   stmt_.reset();
   conn_->delist(this);
   bof_ = eof_ = true;
-}
-
-int RdoResultset::columnCount() const {
-  requireOpen();
-  return static_cast<int>(columns_.size());
 }
 
 const ColumnInfo& RdoResultset::column(int i) const { return columns_.at(static_cast<size_t>(i)); }
@@ -273,6 +263,9 @@ RdoColumn& RdoColumns::item(const Variant& key) {
   if (const std::u16string* name = key.stringIf()) {
     i = rs.columnIndex(*name);
     if (i < 0) raise(host::errors::kItemNotFound, u"rdoColumns(\"" + *name + u"\")");
+  } else if (const auto* small = key.getIf<int16_t>()) {
+    i = *small;
+    if (i < 0 || i >= rs.columnCount()) raise(host::errors::kItemNotFound, u"rdoColumns(" + host::numberText(i) + u")");
   } else {
     i = host::toIndex(key);
     if (i < 0 || i >= rs.columnCount()) raise(host::errors::kItemNotFound, u"rdoColumns(" + host::numberText(i) + u")");
