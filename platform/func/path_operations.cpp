@@ -31,7 +31,18 @@ bool looksLikePath(std::u16string_view s) {
 std::u16string sqliteConnect(std::u16string_view path) {
   path = func::trimBlanks(stripQuotes(func::trimBlanks(path, true)), true);
   if (path.empty()) return {};
-  return u"SQLITE=" + fromUtf8(text::hostPath(path).native());  // host paths are UTF-8
+  std::u16string file = fromUtf8(text::hostPath(path).native());  // host paths are UTF-8
+  // A path holding a connect string's delimiters is braced so that it stays
+  // one attribute value (a "}" inside is doubled).
+  if (file.find_first_of(u";{}") == std::u16string::npos && file.front() != u' ' && file.back() != u' ')
+    return u"SQLITE=" + file;
+  std::u16string out = u"SQLITE={";
+  for (char16_t c : file) {
+    out += c;
+    if (c == u'}') out += u'}';
+  }
+  out += u'}';
+  return out;
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ TEST_F(OperationsTest, CnvDsnForms) {
       {u"SQLite: \"/x y/app.db\"", u"SQLITE=/x y/app.db"},
       {u"SQLITE=t:\\app.db", u"SQLITE=" + fromUtf8((dir / "app.db").string())},
       {u"sqlite:", u""},
+      {u"/srv/a;b/app.db", u"SQLITE={/srv/a;b/app.db}"},  // one attribute, not two
+      {u"/srv/c}d/app.db", u"SQLITE={/srv/c}}d/app.db}"},
   };
   for (auto& [in, out] : cases) {
     std::u16string v = in;
