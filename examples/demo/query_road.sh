@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The road of one query and of one entry look-up on the embedded SQLite
 # default, from a built tree whose libraries are registered (run.sh does that):
-#   examples/demo/query_road.sh [BUILD_DIR]
+#   examples/demo/query_road.sh [BUILD_DIR [REGISTRATION_FILE]]
 # A sales table goes into a SQLite file through the data-access objects; the
 # sample query form (examples/forms/query_form.json) gets that file as its
 # data control's connect string and the operator 0007; RunQuerySQL builds
@@ -12,7 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-vornctl="$build/bin/vornctl"
+# An optional registration file instead of the user's (the demo test uses one).
+vornctl=("$build/bin/vornctl")
+if [[ -n ${2:-} ]]; then vornctl+=(--registry "$2"); fi
 work="$build/demo"
 rm -rf "$work"
 mkdir -p "$work/prog" "$work/pini"
@@ -41,7 +43,7 @@ entry "金額 >= 800" "伝票番号 desc" "" >"$work/entry_live.json"
 entry "区分 = '削除'" "" "削除データ呼び出し" >"$work/entry_history.json"
 
 step "a sales table in $db, through the data-access objects"
-"$vornctl" script - <<SCRIPT | jq -c 'select(.method == "Execute") | {line, method, ok: (.error == null)}'
+"${vornctl[@]}" script - <<SCRIPT | jq -c 'select(.method == "Execute") | {line, method, ok: (.error == null)}'
 new engine VornRdo.rdoEngine
 let env = call engine rdoEnvironments i16:0
 let cn = call env OpenConnection s: i16:1 bool:false 's:SQLITE=$db;Create=Yes'
@@ -53,7 +55,7 @@ call cn Close
 SCRIPT
 
 step "the query road: CtlQueryForm off, RunQuerySQL, CtlQueryForm on"
-"$vornctl" script - <<SCRIPT >"$work/query.jsonl"
+"${vornctl[@]}" script - <<SCRIPT >"$work/query.jsonl"
 new sub VornSub.VornSubCls
 let fm = form:$work/query_form.json
 call sub CtlQueryForm \$fm bool:false bool:true i16:3
@@ -68,7 +70,7 @@ tail -1 "$work/query.jsonl" | jq -r '.value.form.controls[]
     else empty end'
 
 step "the entry road: RunEntrySQL on the live table, then on the history of deleted rows"
-"$vornctl" script - <<SCRIPT | jq -c 'if .print then {(.print): .value.value}
+"${vornctl[@]}" script - <<SCRIPT | jq -c 'if .print then {(.print): .value.value}
   elif .method == "RunEntrySQL" then {method, result: .result.value, qb: ([.args[] | select(.var == "qb") | .value.value][0])}
   else empty end'
 new sub VornSub.VornSubCls

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A walk through the components with vornctl, from a built tree:
-#   examples/demo/run.sh [BUILD_DIR]
+#   examples/demo/run.sh [BUILD_DIR [REGISTRATION_FILE]]
 # Registers the libraries of BUILD_DIR in the user's registration file (so
 # that `vornctl call ...` works afterwards without options), lists the
 # classes and their method tables, collects the version texts for an about
@@ -9,33 +9,35 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-vornctl="$build/bin/vornctl"
+# An optional registration file instead of the user's (the demo test uses one).
+vornctl=("$build/bin/vornctl")
+if [[ -n ${2:-} ]]; then vornctl+=(--registry "$2"); fi
 lib="$build/lib"
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "register the component libraries"
-"$vornctl" register "$lib/libvornfunc.so" "$lib/libvornsub.so" "$lib/libvornweb.so" "$lib/libvorngym.so" \
+"${vornctl[@]}" register "$lib/libvornfunc.so" "$lib/libvornsub.so" "$lib/libvornweb.so" "$lib/libvorngym.so" \
   "$lib/libvornrdo.so"
 
 step "registered classes"
-"$vornctl" classes
+"${vornctl[@]}" classes
 
 step "method tables"
 total=0
 for progid in VornSub.VornSubCls VornWeb.VornWebCls VornGym.VornGymCls; do
-  n=$("$vornctl" methods "$progid" | wc -l)
+  n=$("${vornctl[@]}" methods "$progid" | wc -l)
   total=$((total + n))
   printf '%-20s %3d methods\n' "$progid" "$n"
 done
 printf '%-20s %3d methods\n' "in all" "$total"
-"$vornctl" methods VornGym.VornGymCls
+"${vornctl[@]}" methods VornGym.VornGymCls
 
 step "SetVerSub, late-bound (five strings written back)"
-"$vornctl" call VornSub.VornSubCls SetVerSub s:1.00 's:~|~2026.12.22 ver 1.00 demo~|~' s: s: s:
+"${vornctl[@]}" call VornSub.VornSubCls SetVerSub s:1.00 's:~|~2026.12.22 ver 1.00 demo~|~' s: s: s:
 
 step "the about dialog's texts from both components, kept in script variables"
-"$vornctl" script - <<'SCRIPT'
+"${vornctl[@]}" script - <<'SCRIPT'
 new sub VornSub.VornSubCls
 new gym VornGym.VornGymCls
 let ver = s:
@@ -48,10 +50,10 @@ call gym SetVerGym $ver $verl $title $copy $list
 print $title $list
 SCRIPT
 
-examples/demo/query_road.sh "$build"
+examples/demo/query_road.sh "$build" "${2:-}"
 
 step "a failure answers with an automation error: a database file that is not there"
-if "$vornctl" script - <<'SCRIPT'; then
+if "${vornctl[@]}" script - <<'SCRIPT'; then
 new engine VornRdo.rdoEngine
 let env = call engine rdoEnvironments i16:0
 call env OpenConnection s: i16:1 bool:false 's:SQLITE=/nonexistent/sales.db;PWD=not-shown'
