@@ -97,7 +97,7 @@ struct FakeConnection {
   FakeConnection() {
     object->method(u"OpenResultset", [this](std::span<Variant> args) {
       opened.emplace_back(args.begin(), args.end());
-      if (refuse) raiseText(40002, u"S0002: [Microsoft][ODBC] テーブルがありません。");
+      if (refuse) raiseText(40002, u"S0002: [ODBC] テーブルがありません。");
       lastSet = make<Bag>(u"rdoResultset");
       return Variant(Ref<Dispatch>(lastSet));
     });
