@@ -28,21 +28,28 @@ bool looksLikePath(std::u16string_view s) {
   return s.starts_with(u"./") || s.starts_with(u".\\") || s.starts_with(u"../") || s.starts_with(u"..\\");
 }
 
-std::u16string sqliteConnect(std::u16string_view path) {
-  path = func::trimBlanks(stripQuotes(func::trimBlanks(path, true)), true);
-  if (path.empty()) return {};
-  std::u16string file = fromUtf8(text::hostPath(path).native());  // host paths are UTF-8
-  // A path holding a connect string's delimiters is braced so that it stays
-  // one attribute value (a "}" inside is doubled).
-  if (file.find_first_of(u";{}") == std::u16string::npos && file.front() != u' ' && file.back() != u' ')
-    return u"SQLITE=" + file;
-  std::u16string out = u"SQLITE={";
-  for (char16_t c : file) {
+// "KEY=value" of a connect string; a value holding the attribute delimiters
+// or starting or ending with a blank is braced (a "}" inside doubled), so it
+// stays one attribute value.
+std::u16string attribute(std::u16string_view key, std::u16string_view value) {
+  std::u16string out(key);
+  out += u'=';
+  bool plain = value.find_first_of(u";{}") == std::u16string_view::npos &&
+               (value.empty() || (value.front() != u' ' && value.back() != u' '));
+  if (plain) return out.append(value);
+  out += u'{';
+  for (char16_t c : value) {
     out += c;
     if (c == u'}') out += u'}';
   }
   out += u'}';
   return out;
+}
+
+std::u16string sqliteConnect(std::u16string_view path) {
+  path = func::trimBlanks(stripQuotes(func::trimBlanks(path, true)), true);
+  if (path.empty()) return {};
+  return attribute(u"SQLITE", fromUtf8(text::hostPath(path).native()));  // host paths are UTF-8
 }
 
 }  // namespace
@@ -73,16 +80,7 @@ std::u16string VornFuncImpl::CnvDsn(std::u16string& value) {
   if (startsWithFolded(v, u"SQLITE=") && v.find(u';') == std::u16string_view::npos) return sqliteConnect(v.substr(7));
   if (looksLikePath(v)) return sqliteConnect(v);
   if (v.find(u'=') != std::u16string_view::npos) return std::u16string(v);  // a full connect string
-  // A data source name alone. A name holding the attribute delimiters is
-  // braced so that it stays one attribute value.
-  if (v.find_first_of(u";{}") == std::u16string_view::npos) return u"DSN=" + std::u16string(v);
-  std::u16string out = u"DSN={";
-  for (char16_t c : v) {
-    out += c;
-    if (c == u'}') out += u'}';
-  }
-  out += u'}';
-  return out;
+  return attribute(u"DSN", v);  // a data source name alone
 }
 
 }  // namespace vorn

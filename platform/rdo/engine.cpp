@@ -33,6 +33,8 @@ std::u16string connectTextOf(const std::u16string& dsName, const std::u16string&
   return connect.empty() ? std::u16string() : cs.text();
 }
 
+Ref<RdoConnection> openWith(const ConnectOptions& o) { return make<RdoConnection>(rdo::connect(o), o.connect); }
+
 }  // namespace
 
 ServerModule& serverModule() { return module; }
@@ -47,7 +49,7 @@ const host::MemberTable& RdoEnvironment::table() const {
       std::u16string connect = host::given(a, 3) ? a[3].toStr() : std::u16string();
       ConnectOptions o{connectTextOf(ds, connect), readOnly, s.loginTimeout};
       if (o.connect.empty()) raiseDbError("IM002", u"データ ソース名が指定されていません。");
-      return Variant(Ref<Dispatch>(make<RdoConnection>(rdo::connect(o), o.connect)));
+      return Variant(Ref<Dispatch>(openWith(o)));
     });
     b.rw(u"LoginTimeout", [](E& s) { return Variant(s.loginTimeout); },
          [](E& s, const Variant& v) { s.loginTimeout = host::toLong(v); });
@@ -86,7 +88,7 @@ Ref<Dispatch> engine() {
 Ref<Dispatch> openConnection(std::u16string_view connect, bool readOnly) {
   ConnectOptions o{std::u16string(connect), readOnly, 15};
   if (threadEngine) o.loginTimeout = threadEngine->environment().loginTimeout;
-  return Ref<Dispatch>(make<RdoConnection>(rdo::connect(o), o.connect));
+  return Ref<Dispatch>(openWith(o));
 }
 
 host::RecordsetProvider dataControlProvider() {
@@ -98,7 +100,7 @@ host::RecordsetProvider dataControlProvider() {
     auto* prev = dynamic_cast<RdoResultset*>(r.current.get());
     if (prev && prev->connection().open() && prev->connection().opensWith(r.connect))
       conn = Ref<RdoConnection>(&prev->connection());
-    if (!conn) conn = make<RdoConnection>(rdo::connect({std::u16string(r.connect), false, 15}), std::u16string(r.connect));
+    if (!conn) conn = openWith({std::u16string(r.connect), false, 15});
     if (prev) prev->close();
     return Ref<Dispatch>(conn->openResultset(std::u16string(r.source), {}, 1, 1));
   };

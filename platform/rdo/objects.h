@@ -109,6 +109,8 @@ class RdoResultset final : public RdoObject {
   Variant value(int i);
   RdoConnection& connection() const { return *conn_; }
   const std::u16string& sql() const { return sql_; }
+  // 40060: the result set (or a column of it) used after Close.
+  [[noreturn]] static void raiseClosed();
 
  private:
   Variant columnsView(const Ref<RdoColumns>& view, std::span<Variant> index);
@@ -124,7 +126,6 @@ class RdoResultset final : public RdoObject {
     requireOpen();
     if (bof_ || eof_) raiseNoRow();
   }
-  [[noreturn]] static void raiseClosed();
   [[noreturn]] static void raiseNoRow();
 
   Ref<RdoConnection> conn_;

@@ -240,7 +240,7 @@ const host::MemberTable& RdoResultset::table() const {
 // --- columns ---
 
 RdoResultset& RdoColumns::owner() const {
-  if (!owner_) raiseText(kObjectClosed, u"rdoResultset は閉じられています。");
+  if (!owner_) RdoResultset::raiseClosed();
   return *owner_;
 }
 
@@ -285,7 +285,7 @@ const host::MemberTable& RdoColumns::table() const {
 }
 
 RdoResultset& RdoColumn::owner() const {
-  if (!owner_) raiseText(kObjectClosed, u"rdoResultset は閉じられています。");
+  if (!owner_) RdoResultset::raiseClosed();
   return *owner_;
 }
 

@@ -1,6 +1,7 @@
 // The common-function operations on the caller's data-access objects:
 // ColToStr, ReQueryData and the error log of ErrRollBack, on every backend.
 #include "data_fixture.h"
+#include "error_log_tables.h"
 #include "support/error_of.h"
 #include "vornfunc_impl.h"
 
@@ -17,12 +18,7 @@ class Operations : public DataTest {
     funcs_ = make<VornFuncImpl>();
   }
   void makeLog() {
-    exec(u"CREATE TABLE SEQm (区分 VARCHAR(60) NOT NULL PRIMARY KEY, 番号 INTEGER NOT NULL)");
-    exec(u"CREATE TABLE MSGm (番号 INTEGER NOT NULL PRIMARY KEY, 日時 TIMESTAMP NOT NULL, 事業所cd VARCHAR(20), "
-         u"担当cd VARCHAR(20), プログラム VARCHAR(60), タイトル VARCHAR(100), メッセージ VARCHAR(400), "
-         u"エラー VARCHAR(2000), SQL文 VARCHAR(4000))");
-    exec(u"CREATE TABLE LOGm (番号 INTEGER NOT NULL PRIMARY KEY, 日時 TIMESTAMP NOT NULL, 事業所cd VARCHAR(20), "
-         u"担当cd VARCHAR(20), プログラム VARCHAR(60), 区分 VARCHAR(20) NOT NULL, 内容 VARCHAR(400))");
+    for (std::u16string_view ddl : kErrorLogTables) exec(ddl);
   }
   void errRollBack(std::u16string msg, std::u16string sql, std::u16string msgTable = u"MSGm") {
     std::u16string log = u"LOGm", seq = u"SEQm", pgm = u"uriage", title = u"売上入力", jg = u"01", tn = u"0007",

@@ -18,6 +18,7 @@
 #include "forms/forms_fixture.h"
 #include "scripted_func.h"
 #include "support/fake_object.h"
+#include "support/ini_files.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/host/model.h"
 #include "vorn/host/runtime.h"
@@ -30,16 +31,8 @@ using forms::test::var;
 using vorn::testing::Bag;
 using vorn::testing::scriptedFunc;
 
-// A component path of a file in the test's folder.
-inline std::u16string pathOf(const std::filesystem::path& p) { return fromUtf8(p.string()); }
-
-// Writes an INI file as the programs keep them: system code page, CR LF.
-inline void writeIni(const std::filesystem::path& file, const std::vector<std::u16string>& lines) {
-  std::filesystem::create_directories(file.parent_path());
-  std::string bytes;
-  for (const auto& l : lines) bytes += text::toCodePage(l) + "\r\n";
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using vorn::testing::pathOf;
+using vorn::testing::writeIni;
 
 inline Variant labelOf(const HostObject& f) { return Variant(f["LabelMsg"].object().ref()); }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "backends.h"
+#include "error_log_tables.h"
 #include "components/registry_fixture.h"
+#include "support/ini_files.h"
 #include "support/error_of.h"
 #include "vorn/automation/host.h"
 #include "vorn/automation/ustring.h"
@@ -26,14 +28,8 @@ namespace {
 
 using vorn::testing::errorOf;
 
-std::u16string pathOf(const std::filesystem::path& p) { return fromUtf8(p.string()); }
-
-void writeIni(const std::filesystem::path& file, const std::vector<std::u16string>& lines) {
-  std::filesystem::create_directories(file.parent_path());
-  std::string bytes;
-  for (const auto& l : lines) bytes += text::toCodePage(l) + "\r\n";
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using vorn::testing::pathOf;
+using vorn::testing::writeIni;
 
 HostObject sample(const char* file) {
   return HostObject(host::loadFormFile(std::string(VORN_SOURCE_DIR) + "/examples/forms/" + file));
@@ -197,12 +193,7 @@ TEST_P(Roads, TheSearchWindowListsCodesFromTheReadOnlySetting) {
 }
 
 TEST_P(Roads, AFailedUpdateIsRolledBackAndLogged) {
-  exec(u"CREATE TABLE SEQm (区分 VARCHAR(60) NOT NULL PRIMARY KEY, 番号 INTEGER NOT NULL)");
-  exec(u"CREATE TABLE MSGm (番号 INTEGER NOT NULL PRIMARY KEY, 日時 TIMESTAMP NOT NULL, 事業所cd VARCHAR(20), "
-       u"担当cd VARCHAR(20), プログラム VARCHAR(60), タイトル VARCHAR(100), メッセージ VARCHAR(400), "
-       u"エラー VARCHAR(2000), SQL文 VARCHAR(4000))");
-  exec(u"CREATE TABLE LOGm (番号 INTEGER NOT NULL PRIMARY KEY, 日時 TIMESTAMP NOT NULL, 事業所cd VARCHAR(20), "
-       u"担当cd VARCHAR(20), プログラム VARCHAR(60), 区分 VARCHAR(20) NOT NULL, 内容 VARCHAR(400))");
+  for (std::u16string_view ddl : kErrorLogTables) exec(ddl);
   // The program's update fails half way: the first row went in, the second is a duplicate.
   call(*cn_, u"BeginTrans");
   exec(u"INSERT INTO 売上 VALUES ('00000106', '新規', 1, '2026-12-06')");
