@@ -58,8 +58,9 @@ std::u16string generalText(const Number& n) {
   const NumberDigits& t = *n.text;
   const long len = static_cast<long>(t.digits.size());
   std::u16string out = t.negative ? u"-" : u"";
-  auto digits = [&](long from, long to) {
-    for (long k = from; k < to; ++k) out.push_back(k >= 0 && k < len ? static_cast<char16_t>(t.digits[static_cast<size_t>(k)]) : u'0');
+  auto digits = [&](long from, long to) {  // digit k of the text, 0 outside it
+    for (long k = from; k < to; ++k)
+      out.push_back(k >= 0 && k < len ? static_cast<char16_t>(t.digits[static_cast<size_t>(k)]) : u'0');
   };
   if (t.point <= 0) {
     out += u"0.";
