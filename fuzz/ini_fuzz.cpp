@@ -14,7 +14,7 @@ using vorn::func::IniDocument;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  IniDocument doc = IniDocument::parse(bytes);
+  IniDocument doc = IniDocument::parse(std::string(bytes));
   (void)doc.get(u"vorn", u"vornprog", true);
   (void)doc.get(u"", u"", false);
 
@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::u16string stored = vorn::func::encodeIniValue(value);
-  if (vorn::func::decodeIniValue(stored) != value) std::abort();
+  if (vorn::func::decodeIniValue(stored, false) != value || vorn::func::decodeIniValue(stored, true) != value)
+    std::abort();
   return 0;
 }

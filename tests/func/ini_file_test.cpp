@@ -22,8 +22,8 @@ TEST_F(IniFileTest, WriteCreatesTheFileInTheCodePageWithCrLf) {
   EXPECT_TRUE(write(u"t:\\app.ini", u"vorn", u"title", u"販売管理"));
   EXPECT_TRUE(write(u"t:\\app.ini", u"vorn", u"cond", u"区分 = '削除'\r\n and x=1 "));
   EXPECT_EQ(slurp(dir / "app.ini"),
-            "[vorn]\r\ntitle=" + text::toCodePage(u"販売管理") + "\r\ncond=\"" +
-                text::toCodePage(u"区分 = '削除'") + "\\r\\n and x=1 \"\r\n");
+            "[vorn]\r\ntitle=" + text::toCodePage(u"販売管理") + "\r\ncond=%\"" +
+                text::toCodePage(u"区分 = '削除'") + "%0D%0A and x=1 \"%\r\n");
   EXPECT_EQ(read(u"T:\\app.ini", u"VORN", u"Title"), u"販売管理");
   EXPECT_EQ(read(u"t:\\app.ini", u"vorn", u"cond", 0), u"区分 = '削除'\r\n and x=1 ");
 }
