@@ -137,9 +137,12 @@ TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile) {
     EXPECT_FALSE(count.empty());
     EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << count;
     EXPECT_EQ(func::IniDocument::parse(bytes).keyCount(), round > 0 ? 302u : 301u);
-    // The next writer still gets the lock and stores.
+    // The next writer still gets the lock, stores, and removes the killed
+    // writer's temporary file.
     EXPECT_TRUE(write(u"t:\\k.ini", u"t", u"after", u"ok"));
     EXPECT_EQ(read(u"t:\\k.ini", u"t", u"after"), u"ok");
+    for (auto& e : std::filesystem::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
   }
 }
 
