@@ -205,15 +205,10 @@ std::u16string IniDocument::lineText(size_t i) const { return decode(lineBytes(i
 std::u16string IniDocument::fold(std::u16string_view name) const {
   // In the code page a name is found by the text it reads back as once
   // written, so U+301C finds the U+FF5E that writing it stored.
-  std::u16string f = enc_ == IniEncoding::CodePage ? text::asWritten(name) : std::u16string(name);
+  bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
+  std::u16string f = enc_ == IniEncoding::CodePage && !ascii ? text::asWritten(name) : std::u16string(name);
   for (char16_t& c : f) c = foldNameChar(c);
   return f;
-}
-
-uint64_t IniDocument::sectionHash(std::u16string_view section) const { return hashOf(fold(section), 1); }
-
-uint64_t IniDocument::keyHash(std::u16string_view section, std::u16string_view key) const {
-  return hashOf(fold(section) + u'\0' + fold(key), 2);
 }
 
 std::u16string IniDocument::nameOf(uint32_t line) const {
@@ -222,8 +217,8 @@ std::u16string IniDocument::nameOf(uint32_t line) const {
 }
 
 const IniDocument::Entry* IniDocument::findSection(std::u16string_view section) const {
-  uint64_t h = sectionHash(section);
   std::u16string want = fold(section);
+  uint64_t h = hashOf(want, 1);
   auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
                                  [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
   for (auto it = b; it != e; ++it)
@@ -232,8 +227,8 @@ const IniDocument::Entry* IniDocument::findSection(std::u16string_view section) 
 }
 
 const IniDocument::Entry* IniDocument::findKey(std::u16string_view section, std::u16string_view key) const {
-  uint64_t h = keyHash(section, key);
   std::u16string wantSection = fold(section), wantKey = fold(key);
+  uint64_t h = hashOf(wantSection + u'\0' + wantKey, 2);
   auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
                                  [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
   for (auto it = b; it != e; ++it) {

@@ -117,8 +117,6 @@ class IniDocument {
   void appendLines(std::string& out, size_t from, size_t to) const;
   void appendEol(std::string& out) const;
   std::u16string fold(std::u16string_view name) const;
-  uint64_t sectionHash(std::u16string_view section) const;
-  uint64_t keyHash(std::u16string_view section, std::u16string_view key) const;
   const Entry* findSection(std::u16string_view section) const;
   const Entry* findKey(std::u16string_view section, std::u16string_view key) const;
   std::u16string nameOf(uint32_t line) const;

@@ -16,6 +16,9 @@
 // do not: CP932 0x5C is the backslash and 0x7E the tilde, and turning a yen
 // sign into a path separator is worse than a counted '?'.
 //
+// CP932 also carries its five single bytes without a JIS character (0x80,
+// 0xA0, 0xFD-0xFF) both ways; a strict reading refuses all but 0x80.
+//
 // UTF-8 (65001) has its own converter without tables.
 //
 // Tables live until the process ends; the code page in use is an atomic
