@@ -46,6 +46,33 @@ int32_t fileErrorNumber(int errnum, const std::filesystem::path& p) {
   raise(fileErrorNumber(errnum, p), fromUtf8(p.string() + ": " + std::strerror(errnum)));
 }
 
+std::string readAllFrom(int fd, const std::filesystem::path& p, size_t maxBytes) {
+  auto tooLarge = [&](uint64_t size) {
+    raise(err::kOutOfMemory, fromUtf8(p.string() + ": " + std::to_string(size) + " bytes, more than the " +
+                                      std::to_string(maxBytes) + " this file may hold"));
+  };
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) raiseFileError(errno, p);
+  if (S_ISDIR(st.st_mode)) raiseFileError(EISDIR, p);
+  std::string bytes;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) tooLarge(static_cast<uint64_t>(st.st_size));
+    bytes.reserve(static_cast<size_t>(st.st_size));
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      raiseFileError(errno, p);
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+    if (bytes.size() > maxBytes) tooLarge(bytes.size());  // grew while read
+  }
+  return bytes;
+}
+
 void writeAll(int fd, const char* data, size_t n, const std::filesystem::path& p) {
   while (n > 0) {
     ssize_t w = ::write(fd, data, n);
@@ -201,32 +228,14 @@ std::optional<std::string> readTarget(const std::filesystem::path& target, const
     if (errno == ENOENT) return std::nullopt;
     raiseFileError(errno, file);
   }
-  std::string bytes;
   try {
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) raiseFileError(errno, file);
-    if (S_ISDIR(st.st_mode)) raiseFileError(EISDIR, file);
-    if (static_cast<uint64_t>(st.st_size) > maxBytes)
-      raise(err::kOutOfMemory, fromUtf8(file.string() + ": " + std::to_string(st.st_size) + " bytes, more than the " +
-                                        std::to_string(maxBytes) + " this file may hold"));
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        raiseFileError(errno, file);
-      }
-      bytes.append(buf, static_cast<size_t>(n));
-      if (bytes.size() > maxBytes) raise(err::kOutOfMemory, fromUtf8(file.string() + ": grew past the size limit"));
-    }
+    std::string bytes = readAllFrom(fd, file, maxBytes);
+    ::close(fd);
+    return bytes;
   } catch (...) {
     ::close(fd);
     throw;
   }
-  ::close(fd);
-  return bytes;
 }
 
 }  // namespace

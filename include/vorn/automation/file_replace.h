@@ -61,6 +61,10 @@ int32_t fileErrorNumber(int errnum, const std::filesystem::path& p);
 // Raises it, with the path and the system's text in the description.
 [[noreturn]] void raiseFileError(int errnum, const std::filesystem::path& p);
 
+// Reads what remains of the open file `fd` (closed by the caller); a file
+// larger than `maxBytes` raises 7 naming `p`, other failures the file error.
+std::string readAllFrom(int fd, const std::filesystem::path& p, size_t maxBytes = SIZE_MAX);
+
 // Writes all `n` bytes to `fd`, retrying interrupted and partial writes;
 // a failure raises the file error naming `p`.
 void writeAll(int fd, const char* data, size_t n, const std::filesystem::path& p);
