@@ -88,23 +88,13 @@ bool readBytes(const std::filesystem::path& file, std::string& bytes, Identity& 
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) raiseErrno(errno, file);
   if (S_ISDIR(st.st_mode)) raiseErrno(EISDIR, file);
-  auto tooLarge = [&](uint64_t size) {
-    raise(err::kOutOfMemory, fromUtf8(file.native() + ": the INI file holds " + std::to_string(size) +
-                                      " bytes, more than the " + std::to_string(kMaxIniBytes) + " it may hold"));
-  };
-  if (static_cast<uint64_t>(st.st_size) > kMaxIniBytes) tooLarge(static_cast<uint64_t>(st.st_size));
-  bytes.clear();
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      raiseErrno(errno, file);
-    }
-    bytes.append(buf, static_cast<size_t>(n));
-    if (bytes.size() > kMaxIniBytes) tooLarge(bytes.size());  // grew while read
+  try {
+    bytes = readAllFrom(fd.get(), file, kMaxIniBytes);
+  } catch (const AutomationError& e) {
+    // Too large (7) and no permission (70) as they are; any other read
+    // failure is a device error of the INI file.
+    if (e.number() == err::kOutOfMemory || e.number() == err::kPermissionDenied) throw;
+    raise(err::kDeviceIo, fromUtf8(file.native()));
   }
   id = identityOf(st);
   return true;
