@@ -69,10 +69,13 @@ Parsed parseLine(std::u16string_view text) {
   return {2, name, trimBlanks(text.substr(valueAt), false)};
 }
 
-uint64_t hashOf(std::u16string_view folded, char16_t tag) {
-  uint64_t h = 1469598103934665603ull;
+uint64_t hashOf(std::u16string_view folded, char16_t tag, uint64_t h = 1469598103934665603ull) {
   for (char16_t c : folded) h = (h ^ c) * 1099511628211ull;
   return (h ^ tag) * 1099511628211ull;
+}
+// The hash of "section NUL key" without joining them.
+uint64_t keyHashOf(std::u16string_view section, std::u16string_view key) {
+  return hashOf(key, 2, hashOf(section, 0));
 }
 
 }  // namespace
@@ -216,25 +219,39 @@ std::u16string IniDocument::nameOf(uint32_t line) const {
   return std::u16string(parseLine(t).name);
 }
 
+bool IniDocument::sameName(std::u16string_view name, std::u16string_view folded) const {
+  if (name.size() != folded.size()) return false;
+  if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c >= 0x80; })) return fold(name) == folded;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (foldNameChar(name[i]) != folded[i]) return false;
+  return true;
+}
+
 const IniDocument::Entry* IniDocument::findSection(std::u16string_view section) const {
   std::u16string want = fold(section);
   uint64_t h = hashOf(want, 1);
   auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
                                  [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
   for (auto it = b; it != e; ++it)
-    if (lines_[it->line].kind == kSection && fold(nameOf(it->line)) == want) return &*it;
+    if (lines_[it->line].kind == kSection && sameName(parseLine(lineText(it->line)).name, want)) return &*it;
   return nullptr;
 }
 
-const IniDocument::Entry* IniDocument::findKey(std::u16string_view section, std::u16string_view key) const {
+const IniDocument::Entry* IniDocument::findKey(std::u16string_view section, std::u16string_view key,
+                                               std::u16string* keyLine) const {
   std::u16string wantSection = fold(section), wantKey = fold(key);
-  uint64_t h = hashOf(wantSection + u'\0' + wantKey, 2);
+  uint64_t h = keyHashOf(wantSection, wantKey);
   auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
                                  [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
   for (auto it = b; it != e; ++it) {
-    if (lines_[it->line].kind != kKey || fold(nameOf(it->line)) != wantKey) continue;
-    std::u16string sec = it->section == kNone ? std::u16string() : fold(nameOf(it->section));
-    if (sec == wantSection) return &*it;
+    if (lines_[it->line].kind != kKey) continue;
+    std::u16string text = lineText(it->line);
+    if (!sameName(parseLine(text).name, wantKey)) continue;
+    bool inSection = it->section == kNone ? wantSection.empty()
+                                          : sameName(parseLine(lineText(it->section)).name, wantSection);
+    if (!inSection) continue;
+    if (keyLine) *keyLine = std::move(text);
+    return &*it;
   }
   return nullptr;
 }
@@ -318,8 +335,10 @@ void IniDocument::reindex() {
       currentName = fold(nameOf(current));
     } else if (lines_[i].kind == kKey && (current == kNone || first[current])) {
       // Only keys of the first section of a name count, as they are the ones found.
-      std::u16string f = (current == kNone ? std::u16string() : currentName) + u'\0' + fold(nameOf(static_cast<uint32_t>(i)));
-      keys.push_back({{hashOf(f, 2), static_cast<uint32_t>(i), current}, std::move(f)});
+      std::u16string sec = current == kNone ? std::u16string() : currentName;
+      std::u16string k = fold(nameOf(static_cast<uint32_t>(i)));
+      uint64_t h = keyHashOf(sec, k);
+      keys.push_back({{h, static_cast<uint32_t>(i), current}, sec + u'\0' + k});
     }
   }
   std::vector<Candidate> found = firsts(keys);
@@ -336,9 +355,8 @@ void IniDocument::reindex() {
 
 std::optional<std::u16string> IniDocument::get(std::u16string_view section, std::u16string_view key,
                                                bool wide) const {
-  const Entry* e = findKey(trimBlanks(section, true), trimBlanks(key, true));
-  if (!e) return std::nullopt;
-  std::u16string text = lineText(e->line);
+  std::u16string text;
+  if (!findKey(trimBlanks(section, true), trimBlanks(key, true), &text)) return std::nullopt;
   return decodeIniValue(parseLine(text).value, wide);
 }
 

@@ -118,8 +118,11 @@ class IniDocument {
   void appendEol(std::string& out) const;
   std::u16string fold(std::u16string_view name) const;
   const Entry* findSection(std::u16string_view section) const;
-  const Entry* findKey(std::u16string_view section, std::u16string_view key) const;
+  // `keyLine` receives the decoded text of the key's line.
+  const Entry* findKey(std::u16string_view section, std::u16string_view key, std::u16string* keyLine = nullptr) const;
   std::u16string nameOf(uint32_t line) const;
+  // True when a name from the file folds to `folded`.
+  bool sameName(std::u16string_view name, std::u16string_view folded) const;
   void addLine(size_t at, Kind kind, std::u16string_view text);
   void reindex();
 
