@@ -81,12 +81,18 @@ std::string uniqueSuffix() {
 }  // namespace
 
 void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path target = replaceTarget(file);
+  replaceFileAtomically(file, bytes, ReplaceOptions{});
+}
+
+void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, ReplaceOptions options) {
+  const std::filesystem::path target = options.followLinks ? replaceTarget(file) : file;
   const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
   if (target.filename().empty()) raiseFileError(EISDIR, file);
 
   struct stat old{};
-  bool hadOld = ::stat(target.c_str(), &old) == 0;
+  bool hadOld = (options.followLinks ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
+  // A link replaced by a file of its own gets the default permissions.
+  if (hadOld && S_ISLNK(old.st_mode)) hadOld = false;
   if (hadOld && S_ISDIR(old.st_mode)) raiseFileError(EISDIR, file);
 
   std::filesystem::path temp;
@@ -106,7 +112,7 @@ void replaceFileAtomically(const std::filesystem::path& file, std::string_view b
     }
     // Errors name the file being replaced; the temporary file goes away.
     writeAll(fd, bytes.data(), bytes.size(), file);
-    if (::fsync(fd) != 0) raiseFileError(errno, file);
+    if (options.flushToDisk && ::fsync(fd) != 0) raiseFileError(errno, file);
     int rc = ::close(fd);
     fd = -1;
     if (rc != 0 && errno != EINTR) raiseFileError(errno, file);
@@ -118,6 +124,7 @@ void replaceFileAtomically(const std::filesystem::path& file, std::string_view b
   }
   // The rename is durable once the folder is on the disk; a folder that
   // cannot be opened or flushed (some file systems) leaves it to the system.
+  if (!options.flushToDisk) return;
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     (void)::fsync(dfd);
