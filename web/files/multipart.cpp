@@ -35,6 +35,20 @@ size_t findBytes(std::string_view hay, size_t from, std::string_view needle) noe
   return p ? static_cast<size_t>(static_cast<const char*>(p) - hay.data()) : std::string_view::npos;
 }
 
+// The next delimiter at or after `from`: CR LF and the boundary line,
+// followed by "--" (the last one) or by blanks and CR LF. The same bytes
+// followed by anything else are content.
+size_t findDelimiter(std::string_view body, size_t from, std::string_view delimiter) noexcept {
+  for (size_t p = findBytes(body, from, delimiter); p != std::string_view::npos;
+       p = findBytes(body, p + 1, delimiter)) {
+    size_t q = p + delimiter.size();
+    if (body.substr(q, 2) == "--") return p;
+    while (q < body.size() && (body[q] == ' ' || body[q] == '\t')) ++q;
+    if (body.substr(q, 2) == "\r\n") return p;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 UploadBody parseUpload(std::string_view body) noexcept {
@@ -73,7 +87,7 @@ UploadBody parseUpload(std::string_view body) noexcept {
       r.leadEnd = typeEnd;
       r.disposition = disposition;
       if (!headersEnded) return r;
-      size_t end = findBytes(body, pos, delimiter);
+      size_t end = findDelimiter(body, pos, delimiter);
       if (end == std::string_view::npos) return r;  // the body was cut off
       r.contentBegin = pos;
       r.contentEnd = end;
@@ -82,7 +96,7 @@ UploadBody parseUpload(std::string_view body) noexcept {
     }
     if (!headersEnded) return r;
     // A plain field: its value runs to the next delimiter.
-    size_t end = findBytes(body, pos, delimiter);
+    size_t end = findDelimiter(body, pos, delimiter);
     if (end == std::string_view::npos) return r;
     size_t after = end + delimiter.size();
     if (body.substr(after, 2) == "--") return r;  // the closing delimiter
