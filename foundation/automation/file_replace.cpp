@@ -106,9 +106,15 @@ void replaceFileAtomically(const std::filesystem::path& file, std::string_view b
   }
   try {
     // The new file keeps the old one's owner (when allowed) and permissions.
-    if (hadOld) {
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not the owner's to give: keep ours */ }
-      if (::fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default permissions */ }
+    // (Only what differs is changed: each change is an inode update more.)
+    struct stat made{};
+    if (hadOld && ::fstat(fd, &made) == 0) {
+      if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        /* not the owner's to give: keep ours */
+      }
+      if ((made.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        /* keep the default permissions */
+      }
     }
     // Errors name the file being replaced; the temporary file goes away.
     writeAll(fd, bytes.data(), bytes.size(), file);
