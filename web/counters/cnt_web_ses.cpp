@@ -34,7 +34,7 @@ std::u16string VornWebCls::CntWebSes(Variant& dnm, Variant& url, Variant& asp, V
         page.erase(0, slash + 1);
       }
     }
-    if (size_t asp_ = page.find(u".asp"); asp_ != std::u16string::npos) page.resize(asp_ + 4);
+    if (size_t script = page.find(u".asp"); script != std::u16string::npos) page.resize(script + 4);
     for (char16_t& c : page)
       if (c == u'/') c = u'~';
     dnm = Variant(folder);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "vorn/automation/file_replace.h"
 #include "vorn/automation/tolerant.h"
