@@ -1,5 +1,7 @@
 // GetWorkFile, DltWorkFile, CnvBin, WriteTxt, ReadBin and WriteBin on a
 // drive of the test's own, with the clock fixed where names carry the time.
+#include <thread>
+
 #include "vorn/automation/datetime.h"
 #include "web_files_fixture.h"
 
@@ -28,6 +30,23 @@ TEST_F(Files, WorkFileNamesCountPastTakenOnesAndAreReserved) {
   EXPECT_EQ(workFile(u"c:\\nofolder", u".tmp"), u"c:\\nofolder\\20261225_105906_01.tmp");
   for (int k = 5; k <= 99; ++k) writeBytes(host("work/20261225_105906_" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".tmp"), "");
   EXPECT_EQ(workFile(u"c:\\work", u".tmp"), u"");
+}
+
+TEST_F(Files, RequestsInTheSameSecondGetDifferentNames) {
+  std::vector<std::u16string> got(8);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < got.size(); ++t)
+    threads.emplace_back([&, t] {
+      fixClock();
+      auto web = make<VornWebCls>();
+      std::vector<Variant> args{Variant(u"c:\\work"), Variant(u".tmp")};
+      got[t] = web->call(u"GetWorkFile", args).toStr();
+    });
+  for (auto& t : threads) t.join();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(std::unique(got.begin(), got.end()), got.end());
+  EXPECT_EQ(got.front(), u"c:\\work\\20261225_105906_01.tmp");
+  EXPECT_EQ(got.back(), u"c:\\work\\20261225_105906_08.tmp");
 }
 
 TEST_F(Files, OldWorkFilesGoAndOthersStay) {
