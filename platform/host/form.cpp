@@ -5,6 +5,7 @@
 #include "runtime_impl.h"
 #include "values.h"
 #include "vorn/host/errors.h"
+#include "vorn/host/window_system.h"
 
 namespace vorn::host {
 
@@ -90,9 +91,12 @@ const MemberTable& ControlsCollection::table() const {
 // --- Form ---
 
 Form::Form(std::u16string name)
-    : name_(std::move(name)), font_(make<Font>(static_cast<FontOwner*>(this))), controlsObject_(make<ControlsCollection>(this)) {}
+    : name_(std::move(name)), font_(make<Font>(static_cast<FontOwner*>(this))), controlsObject_(make<ControlsCollection>(this)) {
+  if (WindowSystem* ws = windowSystem()) ws->formCreated(*this);
+}
 
 Form::~Form() {
+  if (WindowSystem* ws = windowSystem()) ws->formDestroyed(*this);
   clearControls();
   controlsObject_->detach();
   font_->detach();

@@ -1,6 +1,7 @@
 #include "model_object.h"
 
 #include "values.h"
+#include "vorn/host/window_system.h"
 
 namespace vorn::host {
 
@@ -69,9 +70,12 @@ Variant ModelObject::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
   // The common case first: a read or call with the arguments it takes.
   if (!(kind & kPut)) {
     auto n = static_cast<int>(args.size());
-    if (n >= e->minArgs && n <= e->maxArgs) return e->get(*this, args);
+    if (n >= e->minArgs && n <= e->maxArgs && !(e->flags & kMethodMember)) return e->get(*this, args);
   }
-  return invokeEntry(*e, kind, args);
+  Variant result = invokeEntry(*e, kind, args);
+  // A write or a call may have changed what a desktop view shows.
+  if (WindowSystem* ws = windowSystem()) ws->modelChanged(*this);
+  return result;
 }
 
 std::u16string ModelObject::memberName(DispId id) const {

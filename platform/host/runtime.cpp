@@ -11,6 +11,7 @@
 #include "values.h"
 #include "vorn/automation/datetime.h"
 #include "vorn/automation/ustring.h"
+#include "vorn/host/window_system.h"
 
 namespace vorn::host {
 
@@ -114,7 +115,10 @@ Ref<Dispatch> Runtime::activeControl() const { return Ref<Dispatch>(impl_->activ
 
 // --- beep and message boxes ---
 
-void Runtime::beep() { ++impl_->beeps; }
+void Runtime::beep() {
+  ++impl_->beeps;
+  if (WindowSystem* ws = windowSystem()) ws->beep();
+}
 int32_t Runtime::beepCount() const { return impl_->beeps; }
 void Runtime::queueMsgBoxAnswer(int32_t answer) { impl_->answers.push_back(answer); }
 size_t Runtime::queuedMsgBoxAnswers() const { return impl_->answers.size(); }
@@ -138,6 +142,9 @@ int32_t Runtime::messageBox(std::u16string_view prompt, int32_t buttons, std::u1
       raiseText(err::kInvalidProcedureCall, u"用意された応答 " + numberText(answer) + u" はこのメッセージ ボックス (ボタン " +
                                                 numberText(buttons) + u") のボタンにありません: " + std::u16string(prompt));
     impl_->answers.pop_front();
+  } else if (WindowSystem* ws = windowSystem()) {
+    // No scripted answer: the user of the desktop answers.
+    if (auto shown = ws->messageBox(prompt, buttons, title.empty() ? impl_->appTitle : title)) answer = *shown;
   }
   impl_->boxes.push_back({std::u16string(prompt), buttons, std::u16string(title), answer});
   return answer;
@@ -192,13 +199,20 @@ const std::vector<SendKeysRecord>& Runtime::sentKeys() const { return impl_->key
 
 // --- clipboard ---
 
-void Runtime::clipboardClear() { impl_->clipboard.clear(); }
+void Runtime::clipboardClear() {
+  impl_->clipboard.clear();
+  if (WindowSystem* ws = windowSystem()) ws->setClipboardText(u"");
+}
 
 void Runtime::clipboardSetText(std::u16string_view text, int32_t format) {
-  impl_->clipboard[clipboardFormat(format)] = std::u16string(text);
+  int32_t f = clipboardFormat(format);
+  impl_->clipboard[f] = std::u16string(text);
+  if (WindowSystem* ws = windowSystem(); ws && f == 1) ws->setClipboardText(text);
 }
 
 std::u16string Runtime::clipboardText(int32_t format) const {
+  if (WindowSystem* ws = windowSystem(); ws && clipboardFormat(format) == 1)
+    if (auto text = ws->clipboardText()) return *text;
   auto it = impl_->clipboard.find(clipboardFormat(format));
   return it == impl_->clipboard.end() ? std::u16string() : it->second;
 }
@@ -247,6 +261,7 @@ void Runtime::post(std::function<void()> callback) { impl_->pending.push_back(st
 size_t Runtime::pendingEvents() const { return impl_->pending.size(); }
 
 int16_t Runtime::doEvents() {
+  if (WindowSystem* ws = windowSystem()) ws->processEvents();
   size_t n = impl_->pending.size();
   for (size_t i = 0; i < n && !impl_->pending.empty(); ++i) {
     std::function<void()> cb = std::move(impl_->pending.front());

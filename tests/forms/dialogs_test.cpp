@@ -14,7 +14,7 @@ const char* kLogo = R"({"name":"FrmLogo","controls":[
 
 class LogoDialogTest : public FormsTest {
  protected:
-  HostObject f = HostObject(host::loadForm(kLogo));
+  HostObject f = HostObject(loadKept(kLogo));
   Variant fm = var(f);
 };
 
@@ -35,7 +35,7 @@ TEST_F(LogoDialogTest, MessageIsTrimmedAndOKEnabled) {
 }
 
 TEST_F(LogoDialogTest, ADialogWithoutTheLabelStillGetsTheRest) {
-  HostObject g(host::loadForm(R"({"name":"FrmLogo2","controls":[{"type":"CommandButton","name":"CmdOK","Enabled":false}]})"));
+  HostObject g(loadKept(R"({"name":"FrmLogo2","controls":[{"type":"CommandButton","name":"CmdOK","Enabled":false}]})"));
   Variant gm = var(g);
   std::u16string para = u"x";
   EXPECT_EQ(errorOf([&] { sub->InitLogoDialog(gm, para); }), 0);
@@ -70,7 +70,7 @@ class AboutDialogTest : public FormsTest {
 };
 
 TEST_F(AboutDialogTest, FillsTheDialogAndShowsItModally) {
-  HostObject f(host::loadForm(aboutJson(true)));
+  HostObject f(loadKept(aboutJson(true)));
   // The user's view: what the labels say while the dialog is up.
   std::u16string seenTitle;
   host::setEventHandler(*f.get(), u"Show", [&](Dispatch&) { seenTitle = f["LabelPgmTitle"].str(); });
@@ -95,14 +95,14 @@ TEST_F(AboutDialogTest, LevelsBelowSixLoseTheSystemInformation) {
                         Case{u"5", false}, Case{u"10", false}, Case{u"", false}}) {
     SCOPED_TRACE(toUtf8(c.cklv));
     host::runtime().reset();
-    HostObject f(host::loadForm(aboutJson(true)));
+    HostObject f(loadKept(aboutJson(true)));
     show(f, c.cklv);
     EXPECT_EQ(f["CmdSysInfo"]["Enabled"].toBool(), c.sysInfo);
   }
 }
 
 TEST_F(AboutDialogTest, AMissingLabelFailsBeforeTheDialogIsShown) {
-  HostObject f(host::loadForm(aboutJson(false)));
+  HostObject f(loadKept(aboutJson(false)));
   EXPECT_EQ(errorOf([&] { show(f, u"9"); }), 438);
   EXPECT_TRUE(host::runtime().shows().empty());
   ASSERT_EQ(host::runtime().forms().size(), 1u) << "the form stays loaded";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <span>
 #include <string>
@@ -108,7 +109,39 @@ inline std::string formJson(const FormSpec& s) {
   return json + "]}";
 }
 
-inline HostObject makeForm(const FormSpec& s) { return HostObject(host::loadForm(formJson(s))); }
+// The model the forms run on: the in-memory one alone, or with the desktop
+// view mirroring every form as widgets (VORN_FORMS_MODEL=desktop; the hooks
+// come from desktop_model.cpp when the view is built). The same tests run
+// on both.
+struct ModelHooks {
+  void (*setUp)() = nullptr;
+  void (*tearDown)() = nullptr;       // compares the kept forms' widgets with the model
+  void (*keep)(Ref<Dispatch>) = nullptr;
+};
+inline ModelHooks& modelHooks() {
+  static ModelHooks hooks;
+  return hooks;
+}
+inline bool desktopModelChosen() {
+  const char* m = std::getenv("VORN_FORMS_MODEL");
+  return m && std::string_view(m) == "desktop";
+}
+inline void modelSetUp() {
+  if (!desktopModelChosen()) return;
+  if (!modelHooks().setUp) GTEST_SKIP() << "the desktop view is not built (Qt 6 was not found)";
+  modelHooks().setUp();
+}
+inline void modelTearDown() {
+  if (desktopModelChosen() && modelHooks().tearDown) modelHooks().tearDown();
+}
+// A form built from a description, kept for modelTearDown's comparison.
+inline Ref<Dispatch> loadKept(std::string_view json) {
+  Ref<Dispatch> f = host::loadForm(json);
+  if (desktopModelChosen() && modelHooks().keep) modelHooks().keep(f);
+  return f;
+}
+
+inline HostObject makeForm(const FormSpec& s) { return HostObject(loadKept(formJson(s))); }
 
 inline Variant var(const HostObject& f) { return Variant(f.ref()); }
 
@@ -149,8 +182,14 @@ inline std::u16string focusedName(const HostObject& f) {
 
 class FormsTest : public ::testing::Test {
  protected:
-  void SetUp() override { host::runtime().reset(); }
-  void TearDown() override { host::runtime().reset(); }
+  void SetUp() override {
+    host::runtime().reset();
+    modelSetUp();
+  }
+  void TearDown() override {
+    modelTearDown();
+    host::runtime().reset();
+  }
 
   Ref<VornSubCls> sub = make<VornSubCls>();
 };

@@ -21,6 +21,7 @@ class TimerTest : public vorn::testing::RegistryFixture {
     RegistryFixture::SetUp();
     registerLibs({"libvornfunc.so"});
     host::runtime().reset();
+    modelSetUp();
     form = makeForm({.extra = {R"({"type":"Label","name":"LabelToday","Caption":""})"}});
     host::runtime().load(*form.get());
     host::setEventHandler(*form.get(), u"Unload", [this](Dispatch&) { ++unloads; });
@@ -28,6 +29,8 @@ class TimerTest : public vorn::testing::RegistryFixture {
     fm = var(form);
   }
   void TearDown() override {
+    form = HostObject();
+    modelTearDown();
     host::runtime().reset();
     RegistryFixture::TearDown();
   }
