@@ -1,0 +1,197 @@
+#include "demo_client.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "vorn/automation/error.h"
+#include "vorn/automation/ustring.h"
+#include "vorn/host/form_json.h"
+#include "vorn/host/model.h"
+#include "vorn/host/runtime.h"
+#include "vorn/registry/registry.h"
+#include "vorn/text/codepage.h"
+
+namespace vorn::demo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char16_t kTitle[] = u"売上照会デモ";
+
+void exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string what = err ? err : "sqlite error";
+    sqlite3_free(err);
+    throw std::runtime_error(what);
+  }
+}
+
+// INI files as the programs keep them: the system code page, CR LF.
+void writeIni(const fs::path& file, const std::vector<std::u16string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += toUtf8(l) + "\r\n";
+  std::ofstream(file, std::ios::binary) << text::toCodePage(fromUtf8(text));
+}
+
+// A form description with the database as its data control's source.
+Ref<Dispatch> loadWithDatabase(const fs::path& file, const fs::path& db) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) raise(53, fromUtf8(file.string()));
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded()) return host::loadFormFile(file);  // the loader names the fault
+  for (auto& c : j["controls"])
+    if (c.value("type", "") == "DataControl") {
+      c.erase("fields");
+      c.erase("rows");
+      c["ConnectionString"] = "SQLITE=" + db.string();
+    }
+  return host::loadForm(j.dump());
+}
+
+Variant prop(Dispatch& d, std::u16string_view name) { return d.invoke(d.idOf(name), kGet, {}); }
+
+Dispatch& control(Dispatch& form, std::u16string_view name, int index = -1) {
+  std::vector<Variant> args;
+  if (index >= 0) args.emplace_back(static_cast<int16_t>(index));
+  Variant v = form.invoke(form.idOf(name), kGet, args);
+  if (!v.objectIf()) raise(424, std::u16string(name));
+  return *v.objectIf();
+}
+
+}  // namespace
+
+void makeSampleDatabase(const fs::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    throw std::runtime_error("cannot create " + file.string());
+  }
+  try {
+    exec(db,
+         "create table 売上 (伝票番号 varchar(8) primary key, 得意先名 varchar(40), 金額 numeric(12,2), 日付 date);"
+         "insert into 売上 values ('00000101', '山田商店', 12800, '2026-12-01'), ('00000102', '佐藤工業', 4500.50, "
+         "'2026-12-02'), ('00000103', '田中', 800, '2026-12-03'), ('00000105', '鈴木物産', null, null),"
+         "('00000106', '高橋電機', 23000, '2026-12-05');"
+         "create table 受注 (受注番号 varchar(8) primary key, 得意先名 varchar(40), 金額 numeric(12,2));"
+         "insert into 受注 values ('00000201', '山田商店', 3000);");
+  } catch (...) {
+    sqlite3_close(db);
+    throw;
+  }
+  sqlite3_close(db);
+}
+
+DemoClient::DemoClient(qt::Desktop& desktop, const fs::path& libDir, const fs::path& formsDir, fs::path work,
+                       fs::path database)
+    : desktop_(desktop), work_(std::move(work)), db_(std::move(database)) {
+  fs::create_directories(work_ / "prog");
+  fs::create_directories(work_ / "pini");
+  if (db_.empty()) {
+    db_ = work_ / "sales.db";
+    fs::remove(db_);
+    makeSampleDatabase(db_);
+  }
+  writeIni(work_ / "vorn.ini", {u"[vorn]", u"vornprog=" + fromUtf8((work_ / "prog").string()) + u"/",
+                                u"vornpini=" + fromUtf8((work_ / "pini").string()) + u"/", u"[odbc]",
+                                u"dsnadoc=SQLITE=" + fromUtf8(db_.string())});
+  writeIni(work_ / "prog" / "uriage.ini", {u"[field]", u"伝票番号=<8", u"得意先名=20", u"金額=10"});
+
+  // The components, created by name as a client program creates them.
+  registry::setRegistrationFile(work_ / "components.ini");
+  for (const char* lib : {"libvornfunc.so", "libvornsub.so", "libvornrdo.so"}) registry::registerLibrary(libDir / lib);
+  sub_ = registry::CreateObject(u"VornSub.VornSubCls");
+  rdo_ = registry::CreateObject(u"VornRdo.rdoEngine");
+
+  host::runtime().setAppTitle(kTitle);
+  query_ = loadWithDatabase(formsDir / "query_form.json", db_);
+  entry_ = host::loadFormFile(formsDir / "entry_form.json");
+  wire();
+}
+
+void DemoClient::wire() {
+  auto click = [](Dispatch& form, std::u16string_view name, std::function<void()> fn) {
+    host::setEventHandler(control(form, name), u"Click", [fn](Dispatch&) { fn(); });
+  };
+  click(*query_, u"CmdExec", [this] { runQuery(); });
+  click(*query_, u"CmdSQL", [this] { savedConditions(); });
+  click(*query_, u"CmdCSV", [this] { exportCsv(); });
+  click(*query_, u"CmdExit", [this] { host::runtime().unload(*query_); });
+  click(*entry_, u"CmdExit", [this] { host::runtime().unload(*entry_); });
+  desktop_.setMenuHandler([this](Dispatch& form, const std::u16string& name, int) { menu(form, name); });
+}
+
+void DemoClient::menu(Dispatch& form, const std::u16string& name) {
+  if (&form != query_.get()) return;
+  if (name == u"IDM_EXEC") runQuery();
+  else if (name == u"IDM_CSV") exportCsv();
+  else if (name == u"IDM_SAVESIZE") saveSize();
+  else if (name == u"IDM_ABOUT") about();
+  else if (name == u"IDM_SIZEDEF") zoom(100);
+  else if (name.rfind(u"IDM_SIZE1", 0) == 0 || name == u"IDM_SIZE200") zoom(std::stoi(toUtf8(name.substr(8))));
+}
+
+void DemoClient::show() {
+  for (Dispatch* f : {entry_.get(), query_.get()}) f->invoke(f->idOf(u"Show"), kGetOrCall, {});
+}
+
+bool DemoClient::callSub(std::u16string_view method, std::vector<Variant>& args) {
+  try {
+    sub_->call(method, args);
+    return true;
+  } catch (const AutomationError& e) {
+    host::runtime().messageBox(std::u16string(method) + u": " + fromUtf8(std::to_string(e.number())) + u" " +
+                                   e.description(),
+                               16, kTitle);
+    return false;
+  }
+}
+
+void DemoClient::runQuery() {
+  Variant fm(query_);
+  const std::u16string ini = fromUtf8((work_ / "vorn.ini").string());
+  std::vector<Variant> off{fm, Variant(false), Variant(true), Variant(int16_t{3})};
+  callSub(u"CtlQueryForm", off);
+  std::vector<Variant> run{fm,        Variant(u"*"), Variant(u"売上"), Variant(int16_t{3}), Variant(int32_t{0}),
+                           Variant(ini), Variant(u""), Variant(u""),   Variant(u""),        Variant(u"uriage.exe")};
+  callSub(u"RunQuerySQL", run);
+  std::vector<Variant> on{fm, Variant(true), Variant(true), Variant(int16_t{3})};
+  callSub(u"CtlQueryForm", on);
+}
+
+void DemoClient::exportCsv() {
+  std::vector<Variant> args{Variant(query_), Variant(query_), Variant(u""), Variant(u"uriage.exe"), Variant(kTitle)};
+  callSub(u"WriteCSV", args);
+}
+
+void DemoClient::savedConditions() {
+  std::vector<Variant> args{Variant(query_), Variant(true)};
+  callSub(u"CtlSQLDialog", args);
+}
+
+void DemoClient::zoom(int percent) {
+  Dispatch& f = *query_;
+  std::vector<Variant> args{Variant(query_), Variant(prop(f, u"Width").toI4()), Variant(prop(f, u"Height").toI4()),
+                            Variant(static_cast<float>(percent) / 100.0f)};
+  callSub(u"ZoomForm", args);
+}
+
+void DemoClient::saveSize() {
+  std::vector<Variant> args{Variant(query_),  Variant(int32_t{0}), Variant(fromUtf8((work_ / "vorn.ini").string())),
+                            Variant(u""),     Variant(u""),        Variant(kTitle),
+                            Variant(u"uriage.exe"), Variant(false)};
+  callSub(u"SavWinSize", args);
+}
+
+void DemoClient::about() {
+  std::vector<Variant> args{Variant(u"1.00"), Variant(u"~|~2026.12.25 ver 1.00 desktop demo~|~"), Variant(u""),
+                            Variant(u""), Variant(u"")};
+  if (!callSub(u"SetVerSub", args)) return;
+  host::runtime().messageBox(args[2].toStr() + u"\n" + args[3].toStr() + u"\n" + args[4].toStr(), 64, kTitle);
+}
+
+}  // namespace vorn::demo

@@ -1,0 +1,94 @@
+#include "demo_walk.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+namespace vorn::demo {
+
+namespace fs = std::filesystem;
+
+QImage screenOf(QWidget& window) {
+  QCoreApplication::processEvents();
+  QScreen* screen = window.screen();
+  QImage img;
+  if (screen && QGuiApplication::platformName() == QLatin1String("xcb"))
+    img = screen->grabWindow(window.winId()).toImage();
+  if (img.isNull()) img = window.grab().toImage();
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
+namespace {
+
+QWidget* find(QWidget& window, const char* objectName) { return window.findChild<QWidget*>(QString(objectName)); }
+
+// Types `text` as key presses carrying the characters (Japanese included,
+// as an input method delivers them).
+void type(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+}
+
+}  // namespace
+
+std::vector<Step> walk(DemoClient& client, qt::Desktop& desktop, const fs::path& shotDir) {
+  fs::create_directories(shotDir);
+  desktop.setInteractive(false);
+  std::vector<Step> steps;
+  Dispatch& form = client.queryForm();
+  auto shoot = [&](const std::string& name) {
+    settle();
+    QWidget& w = *desktop.window(form);
+    Step s{name, shotDir / (name + ".png"), screenOf(w), w.grab().toImage().convertToFormat(QImage::Format_RGB32)};
+    s.screen.save(QString::fromStdString(s.shot.string()));
+    steps.push_back(std::move(s));
+  };
+  auto click = [&](const char* button) {
+    if (QWidget* b = find(*desktop.window(form), button)) QTest::mouseClick(b, Qt::LeftButton);
+  };
+
+  client.show();
+  shoot("1-opened");
+
+  // The where box: the user clears it and types the condition.
+  if (auto* where = qobject_cast<QLineEdit*>(find(*desktop.window(form), "TextSQL(1)"))) {
+    where->setFocus();
+    where->selectAll();
+    QTest::keyClick(where, Qt::Key_Backspace);
+    type(where, QStringLiteral("金額 >= 1000"));
+  }
+  shoot("2-conditions");
+
+  click("CmdExec");
+  shoot("3-query");
+
+  click("CmdCSV");
+  shoot("4-csv");
+
+  client.zoom(120);
+  shoot("5-zoom");
+
+  desktop.window(form)->resize(900, 640);
+  shoot("6-resized");
+
+  client.about();
+  shoot("7-about");
+  return steps;
+}
+
+}  // namespace vorn::demo
