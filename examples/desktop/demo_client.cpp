@@ -65,6 +65,18 @@ Dispatch& control(Dispatch& form, std::u16string_view name, int index = -1) {
 
 }  // namespace
 
+std::u16string databaseFault(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::string fault;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    fault = sqlite3_errmsg(db);
+  else if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fault = sqlite3_errmsg(db);
+  sqlite3_close(db);
+  if (fault.empty()) return {};
+  return u"データベースを開けません: " + fromUtf8(file.string()) + u" (" + fromUtf8(fault) + u")";
+}
+
 void makeSampleDatabase(const fs::path& file) {
   sqlite3* db = nullptr;
   if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) {
@@ -96,6 +108,7 @@ DemoClient::DemoClient(qt::Desktop& desktop, const fs::path& libDir, const fs::p
     fs::remove(db_);
     makeSampleDatabase(db_);
   }
+  if (std::u16string fault = databaseFault(db_); !fault.empty()) raiseText(3051, fault);
   writeIni(work_ / "vorn.ini", {u"[vorn]", u"vornprog=" + fromUtf8((work_ / "prog").string()) + u"/",
                                 u"vornpini=" + fromUtf8((work_ / "pini").string()) + u"/", u"[odbc]",
                                 u"dsnadoc=SQLITE=" + fromUtf8(db_.string())});
@@ -152,6 +165,12 @@ bool DemoClient::callSub(std::u16string_view method, std::vector<Variant>& args)
 }
 
 void DemoClient::runQuery() {
+  // The query method carries on past a data control that cannot refresh
+  // (the grid keeps its records); the user is told first instead.
+  if (std::u16string fault = databaseFault(db_); !fault.empty()) {
+    host::runtime().messageBox(fault, 16, kTitle);
+    return;
+  }
   Variant fm(query_);
   const std::u16string ini = fromUtf8((work_ / "vorn.ini").string());
   std::vector<Variant> off{fm, Variant(false), Variant(true), Variant(int16_t{3})};

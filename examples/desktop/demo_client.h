@@ -23,7 +23,8 @@ class DemoClient {
  public:
   // Makes the work folder (INI files; the database when `database` is
   // empty: a sample one in the work folder) and loads both forms from
-  // `formsDir`. Fails with the model's error on a bad description.
+  // `formsDir`. Fails with the model's error on a bad description, with 3051
+  // when the database cannot be opened.
   DemoClient(qt::Desktop& desktop, const std::filesystem::path& libDir, const std::filesystem::path& formsDir,
              std::filesystem::path work, std::filesystem::path database = {});
 
@@ -52,6 +53,9 @@ class DemoClient {
   Ref<Dispatch> sub_, rdo_;  // rdo_ keeps the data access loaded for the data controls
   Ref<Dispatch> query_, entry_;
 };
+
+// "" when `file` opens as a SQLite database, else what is wrong, for the user.
+std::u16string databaseFault(const std::filesystem::path& file);
 
 // Writes the sample sales table into a new SQLite file.
 void makeSampleDatabase(const std::filesystem::path& file);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -54,7 +55,12 @@ std::vector<Step> walk(DemoClient& client, qt::Desktop& desktop, const fs::path&
   auto shoot = [&](const std::string& name) {
     settle();
     QWidget& w = *desktop.window(form);
-    Step s{name, shotDir / (name + ".png"), screenOf(w), w.grab().toImage().convertToFormat(QImage::Format_RGB32)};
+    Step s{name, shotDir / (name + ".png"), screenOf(w), w.grab().toImage().convertToFormat(QImage::Format_RGB32), {}};
+    auto* grid = qobject_cast<QTableWidget*>(find(w, "GridData"));
+    if (grid && grid->rowCount() > 0 && grid->columnCount() > 1) {
+      const QRect r = grid->visualRect(grid->model()->index(0, 1));
+      s.firstCell = QRect(grid->viewport()->mapTo(&w, r.topLeft()), r.size());
+    }
     s.screen.save(QString::fromStdString(s.shot.string()));
     steps.push_back(std::move(s));
   };

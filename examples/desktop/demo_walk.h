@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <filesystem>
@@ -19,6 +20,7 @@ struct Step {
   std::filesystem::path shot;  // the PNG written
   QImage screen;               // the window as the display shows it
   QImage own;                  // the window's own rendering
+  QRect firstCell;             // the grid's first record, second column, in the window (empty: no records)
 };
 
 // Opens the query form, types the conditions, runs the query, exports CSV,

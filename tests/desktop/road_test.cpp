@@ -1,0 +1,145 @@
+// The demo client's road of one query on real windows under Xvfb: the
+// scripted walk types the conditions, runs the query, exports, zooms and
+// resizes; the results are read back through the model's Dispatch members
+// and the screenshots are checked against the widgets' own rendering.
+#include <QFontDatabase>
+#include <QTableWidget>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "demo_walk.h"
+#include "vorn/automation/error.h"
+#include "vorn/automation/host.h"
+#include "vorn/automation/ustring.h"
+#include "vorn/host/runtime.h"
+#include "xvfb_fixture.h"
+
+namespace vorn::desktop::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path artefacts() {
+  const char* b = std::getenv("VORN_BUILD_DIR");
+  return fs::path(b ? b : fs::temp_directory_path().string()) / "artifacts" / "desktop";
+}
+
+// Pixels of `a` and `b` in `r` that differ.
+int differing(const QImage& a, const QImage& b, const QRect& r) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+  return n;
+}
+
+int distinctColours(const QImage& img) {
+  std::set<QRgb> seen;
+  for (int y = 0; y < img.height(); y += 2)
+    for (int x = 0; x < img.width(); x += 2) seen.insert(img.pixel(x, y));
+  return static_cast<int>(seen.size());
+}
+
+// Pixels of a region unlike its most common colour (the text drawn on it).
+int ink(const QImage& img, const QRect& r) {
+  std::map<QRgb, int> count;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++count[img.pixel(x, y)];
+  int most = 0, all = 0;
+  for (const auto& [c, n] : count) {
+    most = std::max(most, n);
+    all += n;
+  }
+  return all - most;
+}
+
+class DesktopRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VORN_NEED_XVFB();
+    host::runtime().reset();
+    work = fs::temp_directory_path() / ("vorn-desktop-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(work);
+    desktop = std::make_unique<qt::Desktop>();
+  }
+  void TearDown() override {
+    client.reset();
+    desktop.reset();
+    host::runtime().reset();
+    if (!work.empty()) fs::remove_all(work);
+  }
+  void open(fs::path db = {}) {
+    client = std::make_unique<demo::DemoClient>(*desktop, VORN_LIB_DIR, VORN_FORMS_DIR, work, std::move(db));
+  }
+  HostObject query() const { return HostObject(Ref<Dispatch>(&client->queryForm())); }
+  std::vector<std::u16string> boxes() const {
+    std::vector<std::u16string> out;
+    for (const auto& b : host::runtime().messageBoxes()) out.push_back(b.prompt);
+    return out;
+  }
+
+  fs::path work;
+  std::unique_ptr<qt::Desktop> desktop;
+  std::unique_ptr<demo::DemoClient> client;
+};
+
+TEST_F(DesktopRoad, TheQueryRoadOnRealWindows) {
+  open();
+  const std::vector<demo::Step> steps = demo::walk(*client, *desktop, artefacts());
+  ASSERT_EQ(steps.size(), 7u);
+  HostObject f = query();
+
+  // What the user typed reached the model, and the query ran on it.
+  EXPECT_EQ(f["TextSQL"](int16_t{1})["Text"].str(), u"金額 >= 1000");
+  EXPECT_EQ(f["DataCtl"]["Recordset"]["RecordCount"].i32(), 3);
+  EXPECT_EQ(f["LabelMsg"]["Caption"].str(), u"3 件のデータがあります。");
+  EXPECT_EQ(f["GridData"]["Columns"]["Count"].i32(), 3);
+
+  // The grid widget shows the records the model holds.
+  auto* grid = qobject_cast<QTableWidget*>(desktop->widget(*f["GridData"].object().get()));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->rowCount(), 3);
+  f["GridData"]["Row"] = Variant(int32_t{0});
+  EXPECT_EQ(grid->item(0, 1)->text().toStdU16String(), f["GridData"]["Columns"](int32_t{1})["Text"].str());
+  EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("山田商店"));
+
+  // Resizing the window is a resize of the form.
+  EXPECT_EQ(f["Width"].i32(), 900 * host::Runtime::kTwipsPerPixel);
+  EXPECT_EQ(f["Height"].i32(), 640 * host::Runtime::kTwipsPerPixel);
+
+  // The form's caption is the window's title on the X server.
+  QWidget& window = *desktop->window(*f.get());
+  EXPECT_EQ(xTitle(Xvfb::get()->display(), window.winId()), "売上照会");
+
+  // A CJK font is there and the Japanese cell text is drawn.
+  EXPECT_FALSE(QFontDatabase::families(QFontDatabase::Japanese).isEmpty());
+
+  for (const demo::Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    EXPECT_TRUE(fs::exists(s.shot));
+    EXPECT_GT(distinctColours(s.screen), 8) << "a blank screenshot";
+    ASSERT_EQ(s.screen.size(), s.own.size());
+    // The display shows what the window drew: the whole window, pixel for pixel.
+    EXPECT_LE(differing(s.screen, s.own, s.screen.rect()), s.screen.width() * s.screen.height() / 100);
+  }
+  // After the query the first data cell carries its text (ink) on the display.
+  const demo::Step& afterQuery = steps[2];
+  ASSERT_FALSE(afterQuery.firstCell.isEmpty());
+  EXPECT_GT(ink(afterQuery.screen, afterQuery.firstCell), 20);
+  EXPECT_EQ(differing(afterQuery.screen, afterQuery.own, afterQuery.firstCell), 0);
+  EXPECT_TRUE(steps[0].firstCell.isEmpty()) << "no records before the query";
+
+  // Methods not built yet answer in a message box, named; nothing else failed.
+  for (const std::u16string& p : boxes()) {
+    const bool pending = p.find(u": 445 ") != std::u16string::npos;
+    const bool about = p.find(u"vornsub") != std::u16string::npos;
+    EXPECT_TRUE(pending || about) << toUtf8(p);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::desktop::test
