@@ -8,10 +8,12 @@
 // (SQL_ATTR_LOGIN_TIMEOUT, which the PostgreSQL driver passes to libpq as
 // its connect_timeout; the SQLite drivers open a file and need none).
 //
-// A read-only connection asks the driver for SQL_MODE_READ_ONLY. That is a
-// request: the PostgreSQL and SQLite ODBC drivers accept it and still write
-// when told to, so readOnly() reports what the caller asked for, and a
-// caller that must not write has to keep to reading.
+// A read-only connection asks the driver for SQL_MODE_READ_ONLY. The
+// PostgreSQL and SQLite ODBC drivers accept that and still write, so for
+// them the session is made read-only after connecting, by the database
+// itself: PostgreSQL's "SET SESSION CHARACTERISTICS AS TRANSACTION READ
+// ONLY" (a write fails with 25006) and SQLite's "PRAGMA query_only = 1" (a
+// write fails with SQLITE_READONLY). Other drivers get the request only.
 //
 // Transactions switch autocommit off and end with SQLEndTran; autocommit
 // comes back afterwards, whether the end succeeded or not.
@@ -80,6 +82,31 @@ std::u16string infoText(SQLHDBC dbc, SQLUSMALLINT what) {
   buf.resize(std::min({static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(char16_t), buf.size() - 1,
                        buf.find(u'\0')}));
   return buf;
+}
+
+// The statement that makes a session read-only on a driver that ignores
+// SQL_MODE_READ_ONLY; null when the driver has none we know.
+const char* readOnlySessionStatement(DriverFamily family) {
+  switch (family) {
+    case DriverFamily::PostgreSql: return "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY";
+    case DriverFamily::Sqlite: return "PRAGMA query_only = 1";
+    case DriverFamily::Other: break;
+  }
+  return nullptr;
+}
+
+void makeReadOnly(const Session& s) {
+  if (!setConnectAttr(s.dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY) && s.family == DriverFamily::Other)
+    s.fail(SQL_HANDLE_DBC, s.dbc, u"the driver cannot make the connection read-only");
+  const char* sql = readOnlySessionStatement(s.family);
+  if (!sql) return;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, s.dbc, &stmt)))
+    s.fail(SQL_HANDLE_DBC, s.dbc, u"the driver cannot open a statement");
+  Handle handle(SQL_HANDLE_STMT, stmt);
+  std::string text(sql);
+  if (!succeeded(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()))))
+    s.fail(SQL_HANDLE_STMT, stmt, u"the session cannot be made read-only");
 }
 
 class OdbcConnection final : public Connection {
@@ -167,7 +194,7 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
   if (!succeeded(rc)) s->fail(SQL_HANDLE_DBC, s->dbc, u"the driver refused the connection", "08001");
   s->connected = true;
 
-  if (options.readOnly) setConnectAttr(s->dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
+  if (options.readOnly) makeReadOnly(*s);
 
   SQLUINTEGER extensions = 0;
   if (succeeded(SQLGetInfoW(s->dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))) {
