@@ -5,26 +5,6 @@
 
 namespace vorn {
 
-VBool VornWebCls::RdoOpen(Variant&) {
-  auto hold = keepAlive();
-  notBuilt(u"RdoOpen");
-}
-
-void VornWebCls::RdoClose() {
-  auto hold = keepAlive();
-  notBuilt(u"RdoClose");
-}
-
-Ref<Dispatch> VornWebCls::GetRDBcn() {
-  auto hold = keepAlive();
-  notBuilt(u"GetRDBcn");
-}
-
-Ref<Dispatch> VornWebCls::GetRDBcn2() {
-  auto hold = keepAlive();
-  notBuilt(u"GetRDBcn2");
-}
-
 std::u16string VornWebCls::GetWorkFile(Variant&, Variant&) {
   auto hold = keepAlive();
   notBuilt(u"GetWorkFile");
@@ -48,11 +28,6 @@ VBool VornWebCls::RepSQLItem(Variant&, Variant&, Variant&) {
 VBool VornWebCls::RepSQLStr(Variant&, Variant&, Variant&) {
   auto hold = keepAlive();
   notBuilt(u"RepSQLStr");
-}
-
-Variant VornWebCls::ChkPass(Ref<Dispatch>&, Variant&, Variant&, Variant&, Variant&, Variant&, Variant&, Variant&) {
-  auto hold = keepAlive();
-  notBuilt(u"ChkPass");
 }
 
 std::u16string VornWebCls::MidWeb(Variant&, Variant&, Variant&, Variant&) {
@@ -103,11 +78,6 @@ std::u16string VornWebCls::CntWebSes(Variant&, Variant&, Variant&, Variant&, Var
 VBool VornWebCls::CntWebPage(Variant&, Variant&, Variant&, Variant&) {
   auto hold = keepAlive();
   notBuilt(u"CntWebPage");
-}
-
-VBool VornWebCls::WebBrdAdd(Variant&, Variant&, Variant&, Variant&, Variant&, Variant&, Variant&) {
-  auto hold = keepAlive();
-  notBuilt(u"WebBrdAdd");
 }
 
 std::u16string VornWebCls::GetWebFld(Variant&, Variant&, Variant&, Variant&, Variant&, Variant&) {
