@@ -16,7 +16,12 @@
 // write fails with SQLITE_READONLY). Other drivers get the request only.
 //
 // Transactions switch autocommit off and end with SQLEndTran; autocommit
-// comes back afterwards, whether the end succeeded or not.
+// comes back afterwards, whether the end succeeded or not. On the SQLite
+// drivers a transaction is "BEGIN IMMEDIATE" ... "COMMIT" / "ROLLBACK"
+// instead, taking the write lock at the start as the native backend does:
+// the drivers begin a deferred transaction and retry a busy lock inside
+// the statement, so two writers that had both read would wait on each
+// other until the driver's timeout.
 #include <climits>
 
 #include "platform/rdo/odbc/odbc_connect_string.h"
@@ -34,7 +39,8 @@ namespace odbc {
 Session::~Session() {
   if (dbc == SQL_NULL_HDBC) return;
   if (connected) {
-    if (inTransaction) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    // (An open SQLite transaction ends with the database connection.)
+    if (inTransaction && family != DriverFamily::Sqlite) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
     SQLDisconnect(dbc);
   }
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -95,18 +101,20 @@ const char* readOnlySessionStatement(DriverFamily family) {
   return nullptr;
 }
 
-void makeReadOnly(const Session& s) {
-  if (!setConnectAttr(s.dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY) && s.family == DriverFamily::Other)
-    s.fail(SQL_HANDLE_DBC, s.dbc, u"the driver cannot make the connection read-only");
-  const char* sql = readOnlySessionStatement(s.family);
-  if (!sql) return;
+// Runs one statement of our own (ASCII text) on the session.
+void runDirect(const Session& s, std::string text, std::u16string_view otherwise) {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, s.dbc, &stmt)))
     s.fail(SQL_HANDLE_DBC, s.dbc, u"the driver cannot open a statement");
   Handle handle(SQL_HANDLE_STMT, stmt);
-  std::string text(sql);
   if (!succeeded(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()))))
-    s.fail(SQL_HANDLE_STMT, stmt, u"the session cannot be made read-only");
+    s.fail(SQL_HANDLE_STMT, stmt, otherwise);
+}
+
+void makeReadOnly(const Session& s) {
+  if (!setConnectAttr(s.dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY) && s.family == DriverFamily::Other)
+    s.fail(SQL_HANDLE_DBC, s.dbc, u"the driver cannot make the connection read-only");
+  if (const char* sql = readOnlySessionStatement(s.family)) runDirect(s, sql, u"the session cannot be made read-only");
 }
 
 class OdbcConnection final : public Connection {
@@ -128,6 +136,12 @@ class OdbcConnection final : public Connection {
 
   void beginTransaction() override {
     if (s_->inTransaction) s_->failWith("25000", u"a transaction is already open on this connection");
+    if (s_->family == DriverFamily::Sqlite) {
+      // A read-only session takes no write lock (and may not ask for one).
+      runDirect(*s_, s_->readOnly ? "BEGIN" : "BEGIN IMMEDIATE", u"the driver cannot start a transaction");
+      s_->inTransaction = true;
+      return;
+    }
     if (!setConnectAttr(s_->dbc, SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF))
       s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot start a transaction");
     s_->inTransaction = true;
@@ -143,6 +157,24 @@ class OdbcConnection final : public Connection {
  private:
   void end(SQLSMALLINT how) {
     if (!s_->inTransaction) s_->failWith("25000", u"no transaction is open on this connection");
+    if (s_->family == DriverFamily::Sqlite) {
+      // A failed COMMIT leaves the transaction open: roll it back, so the
+      // transaction is over either way, as on the other drivers.
+      try {
+        runDirect(*s_, how == SQL_COMMIT ? "COMMIT" : "ROLLBACK", u"the transaction cannot end");
+      } catch (const AutomationError&) {
+        s_->inTransaction = false;
+        if (how == SQL_COMMIT) {
+          try {
+            runDirect(*s_, "ROLLBACK", u"the rollback failed");
+          } catch (const AutomationError&) {
+          }
+        }
+        throw;
+      }
+      s_->inTransaction = false;
+      return;
+    }
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, s_->dbc, how);
     if (!succeeded(rc)) {
       // The transaction is over either way: the server has rolled back
