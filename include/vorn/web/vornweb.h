@@ -71,8 +71,8 @@ class VornWebCls : public TableDispatch {
   // The instance in this thread's slot, or null while it is empty.
   static VornFuncCls* threadFuncs() noexcept;
 
-  // Releases the connections this object holds, closing each; the same
-  // work as RdoClose, also done when the object is released.
+  // Closes and releases the connections this object holds (done when the
+  // object is released; RdoClose closes them and keeps the references).
   void closeConnections() noexcept;
 
   // The library's live objects and locks.
