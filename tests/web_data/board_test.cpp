@@ -157,6 +157,17 @@ TEST_P(Board, AConnectionThatCannotExecuteGivesFalse) {
   EXPECT_FALSE(post(u"表がない"));
 }
 
+TEST_P(Board, AnyConnectionWithExecuteServes) {
+  // The data-access layer's own rdoConnection has Execute and transactions too.
+  ASSERT_TRUE(call(*web_, u"WebBrdAdd",
+                   {Variant(Ref<Dispatch>(cn_)), Variant(u"総務"), Variant(u""), Variant(u"山田"), Variant(u"題"),
+                    Variant(u"rdoConnection"), Variant(u"")})
+                  .toBool());
+  auto rows = boardRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(textOf(rows[0].message), u"rdoConnection");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Board, ::testing::ValuesIn(backendCases()), caseName);
 
 }  // namespace

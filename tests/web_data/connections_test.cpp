@@ -89,6 +89,19 @@ TEST_P(Connections, TheIniNameIsTrimmedLowerCasedAndFoundInAnyCase) {
   EXPECT_TRUE(connected(rdbcn2()));
 }
 
+TEST_P(Connections, TheDataAccessLibraryRegistersBothItsClasses) {
+  auto rdoClasses = [] {
+    int n = 0;
+    for (const auto& c : registry::classes()) n += c.progId.starts_with(u"VornRdo.");
+    return n;
+  };
+  EXPECT_EQ(rdoClasses(), 2);
+  ASSERT_TRUE(registry::findClass(u"VornRdo.Connection"));
+  EXPECT_EQ(registry::findClass(u"VornRdo.Connection")->library, registry::findClass(u"VornRdo.rdoEngine")->library);
+  registry::unregisterLibrary(lib("libvornrdo.so"));
+  EXPECT_EQ(rdoClasses(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Connections, ::testing::ValuesIn(backendCases()), caseName);
 
 }  // namespace
