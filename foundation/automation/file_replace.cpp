@@ -80,49 +80,68 @@ std::string uniqueSuffix() {
 
 }  // namespace
 
-void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path target = replaceTarget(file);
-  const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  if (target.filename().empty()) raiseFileError(EISDIR, file);
+ReplacingFile::ReplacingFile(const std::filesystem::path& file) : file_(file), target_(replaceTarget(file)) {
+  folder_ = target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+  if (target_.filename().empty()) raiseFileError(EISDIR, file);
 
   struct stat old{};
-  bool hadOld = ::stat(target.c_str(), &old) == 0;
+  bool hadOld = ::stat(target_.c_str(), &old) == 0;
   if (hadOld && S_ISDIR(old.st_mode)) raiseFileError(EISDIR, file);
 
-  std::filesystem::path temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
+  for (int attempt = 0; fd_ < 0; ++attempt) {
     // The name stays within the file system's 255 bytes however long the
     // file's own name is.
-    temp = folder / ("." + target.filename().string().substr(0, 200) + ".tmp-" + uniqueSuffix());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 16)) raiseFileError(errno, file);
+    temp_ = folder_ / ("." + target_.filename().string().substr(0, 200) + ".tmp-" + uniqueSuffix());
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && (errno != EEXIST || attempt > 16)) raiseFileError(errno, file);
   }
+  // The new file keeps the old one's owner (when allowed) and permissions.
+  if (hadOld) {
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) { /* not the owner's to give: keep ours */ }
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) { /* keep the default permissions */ }
+  }
+}
+
+ReplacingFile::~ReplacingFile() { abandon(); }
+
+void ReplacingFile::write(const char* data, size_t n) {
+  if (fd_ < 0) raise(err::kBadFileNameOrNumber, fromUtf8(file_.string() + " is closed"));
+  writeAll(fd_, data, n, file_);  // errors name the file being replaced
+}
+
+void ReplacingFile::commit() {
+  if (fd_ < 0) raise(err::kBadFileNameOrNumber, fromUtf8(file_.string() + " is closed"));
   try {
-    // The new file keeps the old one's owner (when allowed) and permissions.
-    if (hadOld) {
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not the owner's to give: keep ours */ }
-      if (::fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default permissions */ }
-    }
-    // Errors name the file being replaced; the temporary file goes away.
-    writeAll(fd, bytes.data(), bytes.size(), file);
-    if (::fsync(fd) != 0) raiseFileError(errno, file);
-    int rc = ::close(fd);
-    fd = -1;
-    if (rc != 0 && errno != EINTR) raiseFileError(errno, file);
-    if (::rename(temp.c_str(), target.c_str()) != 0) raiseFileError(errno, file);
+    if (::fsync(fd_) != 0) raiseFileError(errno, file_);
+    int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0 && errno != EINTR) raiseFileError(errno, file_);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) raiseFileError(errno, file_);
   } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
+    abandon();
     throw;
   }
+  temp_.clear();
   // The rename is durable once the folder is on the disk; a folder that
   // cannot be opened or flushed (some file systems) leaves it to the system.
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);
   }
+}
+
+void ReplacingFile::abandon() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  ReplacingFile f(file);
+  f.write(bytes.data(), bytes.size());
+  f.commit();
 }
 
 }  // namespace vorn

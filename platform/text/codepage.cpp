@@ -273,10 +273,10 @@ const Codec* load() {
 
 // ---- UTF-8 --------------------------------------------------------------
 
-std::string utf8Encode(std::u16string_view s, size_t& lost) {
-  std::string out;
-  out.resize(s.size() * 3);
-  char* p = out.data();
+void utf8Encode(std::string& out, std::u16string_view s, size_t& lost) {
+  const size_t start = out.size();
+  out.resize(start + s.size() * 3);
+  char* p = out.data() + start;
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
     uint32_t c = s[i];
@@ -305,7 +305,6 @@ std::string utf8Encode(std::u16string_view s, size_t& lost) {
     *p++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   out.resize(static_cast<size_t>(p - out.data()));
-  return out;
 }
 
 // Invalid input: each maximal ill-formed subsequence becomes one U+FFFD.
@@ -381,10 +380,10 @@ std::u16string utf8Decode(std::string_view bytes, size_t& lost) {
 
 // ---- table converters ---------------------------------------------------
 
-std::string tableEncode(const Table& t, std::u16string_view s, size_t& lost) {
-  std::string out;
-  out.resize(s.size() * 2);
-  char* p = out.data();
+void tableEncode(std::string& out, const Table& t, std::u16string_view s, size_t& lost) {
+  const size_t start = out.size();
+  out.resize(start + s.size() * 2);
+  char* p = out.data() + start;
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
     char16_t c = s[i];
@@ -402,7 +401,6 @@ std::string tableEncode(const Table& t, std::u16string_view s, size_t& lost) {
     }
   }
   out.resize(static_cast<size_t>(p - out.data()));
-  return out;
 }
 
 std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost) {
@@ -445,11 +443,19 @@ std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost)
 }  // namespace
 
 std::string toCodePage(std::u16string_view s, Conversion* report) {
+  std::string out;
+  appendCodePage(out, s, report);
+  return out;
+}
+
+void appendCodePage(std::string& out, std::u16string_view s, Conversion* report) {
   const Codec* c = load();
   size_t lost = 0;
-  std::string out = c->table ? tableEncode(*c->table, s, lost) : utf8Encode(s, lost);
+  if (c->table)
+    tableEncode(out, *c->table, s, lost);
+  else
+    utf8Encode(out, s, lost);
   if (report) report->lost += lost;
-  return out;
 }
 
 std::u16string fromCodePage(std::string_view bytes, Conversion* report) {

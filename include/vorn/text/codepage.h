@@ -24,6 +24,8 @@ struct Conversion {
 
 // UTF-16 to code-page bytes.
 std::string toCodePage(std::u16string_view s, Conversion* report = nullptr);
+// The same, added to the end of `out` (no allocation once `out` has room).
+void appendCodePage(std::string& out, std::u16string_view s, Conversion* report = nullptr);
 // Code-page bytes to UTF-16.
 std::u16string fromCodePage(std::string_view bytes, Conversion* report = nullptr);
 // True when every character of `s` has a code-page form.
