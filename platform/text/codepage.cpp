@@ -308,10 +308,10 @@ void utf8Encode(std::string& out, std::u16string_view s, size_t& lost) {
 }
 
 // Invalid input: each maximal ill-formed subsequence becomes one U+FFFD.
-std::u16string utf8Decode(std::string_view bytes, size_t& lost) {
-  std::u16string out;
-  out.resize(bytes.size());
-  char16_t* p = out.data();
+void utf8Decode(std::u16string& out, std::string_view bytes, size_t& lost) {
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* p = out.data() + start;
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   size_t i = 0;
@@ -375,7 +375,6 @@ std::u16string utf8Decode(std::string_view bytes, size_t& lost) {
     i += need + 1;
   }
   out.resize(static_cast<size_t>(p - out.data()));
-  return out;
 }
 
 // ---- table converters ---------------------------------------------------
@@ -403,10 +402,10 @@ void tableEncode(std::string& out, const Table& t, std::u16string_view s, size_t
   out.resize(static_cast<size_t>(p - out.data()));
 }
 
-std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost) {
-  std::u16string out;
-  out.resize(bytes.size());
-  char16_t* p = out.data();
+void tableDecode(std::u16string& out, const Table& t, std::string_view bytes, size_t& lost) {
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* p = out.data() + start;
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   size_t i = 0;
@@ -437,7 +436,6 @@ std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost)
     ++i;
   }
   out.resize(static_cast<size_t>(p - out.data()));
-  return out;
 }
 
 }  // namespace
@@ -459,11 +457,19 @@ void appendCodePage(std::string& out, std::u16string_view s, Conversion* report)
 }
 
 std::u16string fromCodePage(std::string_view bytes, Conversion* report) {
+  std::u16string out;
+  appendFromCodePage(out, bytes, report);
+  return out;
+}
+
+void appendFromCodePage(std::u16string& out, std::string_view bytes, Conversion* report) {
   const Codec* c = load();
   size_t lost = 0;
-  std::u16string out = c->table ? tableDecode(*c->table, bytes, lost) : utf8Decode(bytes, lost);
+  if (c->table)
+    tableDecode(out, *c->table, bytes, lost);
+  else
+    utf8Decode(out, bytes, lost);
   if (report) report->lost += lost;
-  return out;
 }
 
 bool representable(std::u16string_view s) {

@@ -39,7 +39,10 @@ bool askYes(std::u16string_view msg, std::u16string_view title) {
 }
 
 int32_t timerSecond() {
-  return static_cast<int32_t>(std::floor(VornSubCls::globals().get(u"Timer").toR8()));
+  // Read once per record: the member id is looked up once per thread.
+  Dispatch& g = VornSubCls::globals();
+  thread_local DispId timerId = g.idOf(u"Timer");
+  return static_cast<int32_t>(std::floor(g.invoke(timerId, kGet, {}).toR8()));
 }
 
 std::u16string progressText(std::u16string_view prefix, int32_t count) {

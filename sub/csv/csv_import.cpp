@@ -18,7 +18,6 @@
 #include <optional>
 #include <string>
 
-#include "../forms/condition_text.h"
 #include "csv_common.h"
 #include "vorn/automation/file_replace.h"
 #include "vorn/automation/tolerant.h"
@@ -59,6 +58,13 @@ void renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 
 void checkActionMenus(const HostObject& own, bool checked) {
   for (const char16_t* name : kActionMenus) own[name]["Checked"] = Variant(checked);
+}
+
+// Leading and trailing blanks (U+0020) removed.
+std::u16string_view blanksTrimmed(std::u16string_view s) {
+  size_t b = s.find_first_not_of(u' ');
+  if (b == std::u16string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(u' ') - b + 1);
 }
 
 int16_t modeOf(std::u16string_view action) {
@@ -168,13 +174,16 @@ VBool VornSubCls::ChkCSVMode(Variant& fm, Variant& fmown, int32_t& tm, int32_t& 
   text::SequentialFile* in = region.valueOr<text::SequentialFile*>(nullptr, [&] { return &text::files::get(fno); });
   if (!in || region.test([&] { return in->eof(); })) return endWith(kReadFailed);
   std::string bytes;
+  std::u16string decoded;
   for (int32_t i = -1; i <= itemct - 2; ++i) {
     text::Field field;
     text::Conversion report;
     std::u16string value;
     if (!region.step([&] {
           field = in->readField(bytes);
-          value = forms::trimSpaces(text::fromCodePage(bytes, &report));
+          decoded.clear();
+          text::appendFromCodePage(decoded, bytes, &report);
+          value = blanksTrimmed(decoded);
         }) ||
         field.malformed || !report)
       return endWith(kReadFailed);
@@ -196,7 +205,8 @@ VBool VornSubCls::WriteCSVLog(Variant& fm, Variant& fmown, int32_t& ct, int32_t&
   auto hold = keepAlive();
   Tolerant region;
   bool ok = region.step([&] {
-    std::u16string line;
+    thread_local std::u16string line;  // grown once, reused for every record
+    line.clear();
     if (mode >= 1 && mode <= 3) {
       line += u"\"済\",\"";
       line += kActions[mode - 1];
@@ -204,7 +214,11 @@ VBool VornSubCls::WriteCSVLog(Variant& fm, Variant& fmown, int32_t& ct, int32_t&
     }
     for (int32_t i = 0; i <= itemct - 2; ++i) {
       line += u",\"";
-      line += dt.str(i);
+      Variant v = dt.get(i);
+      if (const std::u16string* t = v.stringIf())
+        line += *t;
+      else
+        line += v.toStr();
       line += u'"';
     }
     line += u"\r\n";

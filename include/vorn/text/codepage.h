@@ -28,6 +28,8 @@ std::string toCodePage(std::u16string_view s, Conversion* report = nullptr);
 void appendCodePage(std::string& out, std::u16string_view s, Conversion* report = nullptr);
 // Code-page bytes to UTF-16.
 std::u16string fromCodePage(std::string_view bytes, Conversion* report = nullptr);
+// The same, added to the end of `out`.
+void appendFromCodePage(std::u16string& out, std::string_view bytes, Conversion* report = nullptr);
 // True when every character of `s` has a code-page form.
 bool representable(std::u16string_view s);
 
