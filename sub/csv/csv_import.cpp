@@ -162,7 +162,7 @@ VBool VornSubCls::ChkCSVMode(Variant& fm, Variant& fmown, int32_t& tm, int32_t& 
     Tolerant region;
     if (!region.step([&] { text::files::get(fno2).flush(); })) return endWith(kWriteFailed);
   }
-  if (!f["CmdCancel"]["Enabled"].toBool()) {
+  if (!GetValue(GetMember(f, u"CmdCancel"), u"Enabled").toBool()) {
     std::u16string none;
     this->ErrCSV(fm, fmown, none, title, fno, fno2);
     f["LabelMsg"]["Caption"] = Variant(kCancelled);
@@ -173,12 +173,12 @@ VBool VornSubCls::ChkCSVMode(Variant& fm, Variant& fmown, int32_t& tm, int32_t& 
   Tolerant region;
   text::SequentialFile* in = region.valueOr<text::SequentialFile*>(nullptr, [&] { return &text::files::get(fno); });
   if (!in || region.test([&] { return in->eof(); })) return endWith(kReadFailed);
-  std::string bytes;
-  std::u16string decoded;
+  thread_local std::string bytes;  // grown once, reused for every field
+  thread_local std::u16string decoded;
   for (int32_t i = -1; i <= itemct - 2; ++i) {
     text::Field field;
     text::Conversion report;
-    std::u16string value;
+    std::u16string_view value;
     if (!region.step([&] {
           field = in->readField(bytes);
           decoded.clear();
@@ -190,7 +190,7 @@ VBool VornSubCls::ChkCSVMode(Variant& fm, Variant& fmown, int32_t& tm, int32_t& 
     if (i == -1) {
       mode = modeOf(value);
       if (mode == 0) return endWith(kBadAction);
-    } else if (!region.step([&] { dt.set(i, Variant(std::move(value))); })) {
+    } else if (!region.step([&] { dt.setString(i, value); })) {
       return endWith(kReadFailed);
     }
     bool last = i == itemct - 2;
@@ -214,11 +214,10 @@ VBool VornSubCls::WriteCSVLog(Variant& fm, Variant& fmown, int32_t& ct, int32_t&
     }
     for (int32_t i = 0; i <= itemct - 2; ++i) {
       line += u",\"";
-      Variant v = dt.get(i);
-      if (const std::u16string* t = v.stringIf())
+      if (const std::u16string* t = dt.stringAt(i))
         line += *t;
       else
-        line += v.toStr();
+        line += dt.get(i).toStr();
       line += u'"';
     }
     line += u"\r\n";
