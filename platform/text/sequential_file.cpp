@@ -197,6 +197,20 @@ void SequentialFile::write(std::u16string_view text, Conversion* report) {
   if (m.buffer.size() >= kBufferSize) m.flush();
 }
 
+bool SequentialFile::writeExact(std::u16string_view text) {
+  Impl& m = *impl_;
+  m.requireOutput();
+  const size_t before = m.buffer.size();
+  Conversion report;
+  appendCodePage(m.buffer, text, &report);
+  if (!report) {
+    m.buffer.resize(before);
+    return false;
+  }
+  if (m.buffer.size() >= kBufferSize) m.flush();
+  return true;
+}
+
 void SequentialFile::writeBytes(std::string_view bytes) {
   Impl& m = *impl_;
   m.requireOutput();

@@ -222,8 +222,7 @@ VBool VornSubCls::WriteCSVLog(Variant& fm, Variant& fmown, int32_t& ct, int32_t&
     }
     line += u"\r\n";
     // A value the code page cannot hold is refused rather than written as "?".
-    if (!text::representable(line)) raise(err::kTypeMismatch, u"CSV");
-    text::files::get(fno2).write(line);
+    if (!text::files::get(fno2).writeExact(line)) raise(err::kTypeMismatch, u"CSV");
   });
   if (ok) {
     ++ct;

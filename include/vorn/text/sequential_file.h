@@ -74,6 +74,9 @@ class SequentialFile {
 
   // Output (54 on an input file; 52 once closed).
   void write(std::u16string_view text, Conversion* report = nullptr);
+  // Writes `text` only when the code page holds every character of it;
+  // false (nothing written) otherwise.
+  bool writeExact(std::u16string_view text);
   void writeBytes(std::string_view bytes);
   void flush();
   // Flushes and closes (OutputReplace: then renames into place); errors
