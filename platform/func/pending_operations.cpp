@@ -8,6 +8,5 @@ void VornFuncImpl::DltPrvSQL(int16_t&, int16_t&, SafeArray&, SafeArray&, SafeArr
                              std::u16string&, std::u16string&, std::u16string&) {
   notBuilt(u"DltPrvSQL");
 }
-int32_t VornFuncImpl::CountCSVItems(std::u16string&) { notBuilt(u"CountCSVItems"); }
 
 }  // namespace vorn
