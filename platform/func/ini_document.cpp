@@ -250,6 +250,21 @@ bool IniDocument::set(std::u16string_view section, std::u16string_view key, std:
   return true;
 }
 
+bool IniDocument::remove(std::u16string_view section, std::u16string_view key) {
+  section = trimBlanks(section, true);
+  auto s = sections_.find(indexKey(section, {}));
+  if (s == sections_.end()) return false;
+  const size_t header = s->second;
+  const std::u16string wanted = indexKey(section, trimBlanks(key, true));
+  size_t before = lines_.size();
+  std::erase_if(lines_, [&](const Line& l) {
+    return l.kind == Kind::Key && l.section == header && indexKey(section, l.name) == wanted;
+  });
+  if (lines_.size() == before) return false;
+  reindex();  // header positions moved
+  return true;
+}
+
 std::string IniDocument::serialize(size_t* lost) const {
   std::string out;
   size_t missing = 0;

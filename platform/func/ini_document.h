@@ -52,6 +52,11 @@ class IniDocument {
   // leading ";" "#" "[" in a key, "]" in a section).
   bool set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
+  // Removes every line of section/key in the section that counts (the first
+  // of its name), so that no later duplicate comes to light; the other lines
+  // keep their bytes. False when there was no such key.
+  bool remove(std::u16string_view section, std::u16string_view key);
+
   // The file's bytes: every line ended by CR LF; lines not touched by set()
   // keep their original bytes. `lost` counts characters of new lines that the
   // code page could not hold.

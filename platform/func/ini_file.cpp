@@ -155,6 +155,11 @@ std::optional<std::u16string> readIniValue(const std::filesystem::path& file, st
 
 IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_view section,
                              std::u16string_view key, std::u16string_view value) {
+  return editIniFile(file, [&](IniDocument& doc) { return doc.set(section, key, value); }, true);
+}
+
+IniWriteResult editIniFile(const std::filesystem::path& file, const std::function<bool(IniDocument&)>& edit,
+                           bool create) {
   if (file.empty() || !file.has_filename()) return IniWriteResult::Failed;
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
@@ -171,9 +176,12 @@ IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_v
   try {
     std::string before;
     Identity id;
-    if (!readBytes(file, before, id)) before.clear();
+    bool exists = readBytes(file, before, id);
+    if (!exists && !create) return IniWriteResult::Stored;  // nothing there to change
+    // Replacing by rename would pass over the file's own protection.
+    if (exists && ::stat(file.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return IniWriteResult::Failed;
     IniDocument doc = IniDocument::parse(before);
-    if (!doc.set(section, key, value)) return IniWriteResult::BadName;
+    if (!edit(doc)) return IniWriteResult::BadName;
     size_t lost = 0;
     std::string after = doc.serialize(&lost);
     if (lost != 0) return IniWriteResult::NotRepresentable;

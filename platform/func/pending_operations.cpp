@@ -4,10 +4,6 @@
 
 namespace vorn {
 
-void VornFuncImpl::DltPrvSQL(int16_t&, int16_t&, SafeArray&, SafeArray&, SafeArray&, SafeArray&, int16_t&,
-                             std::u16string&, std::u16string&, std::u16string&) {
-  notBuilt(u"DltPrvSQL");
-}
 int32_t VornFuncImpl::CountCSVItems(std::u16string&) { notBuilt(u"CountCSVItems"); }
 
 }  // namespace vorn
