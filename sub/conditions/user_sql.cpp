@@ -7,6 +7,8 @@
 // outside the caller's arrays, skips that one statement. A part that is not
 // stored (the write failed, or it could not even be read) is reported with a
 // beep and the save-failure message, and the next part is still written.
+// A name that the dialog's list does not hold (an empty entry) is such a
+// part: an empty name key would end the saved list there.
 #include "condition_store.h"
 #include "vorn/automation/tolerant.h"
 #include "vorn/func/saved_conditions.h"
@@ -59,7 +61,13 @@ void VornSubCls::MoveUserSQL(Variant& fm, int16_t& max, int16_t& qmax, SafeArray
     }
   };
   using namespace conditions;
-  store(kNameKey, [&] { return f["ComboSQL"]["List"](int32_t{six} - qmax - 1).str(); });
+  // An empty name would end the saved list at this number and hide every
+  // condition behind it: it is not stored (the dialog's list lacks entry six).
+  store(kNameKey, [&] {
+    std::u16string name = f["ComboSQL"]["List"](int32_t{six} - qmax - 1).str();
+    if (name.empty()) raise(err::kSubscriptOutOfRange, u"ComboSQL.List");
+    return name;
+  });
   store(kWhereKey, [&] { return qw.str(six); });
   store(kOrderKey, [&] { return qo.str(six); });
   if (fourPart(max)) {

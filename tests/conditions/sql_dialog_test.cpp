@@ -50,6 +50,8 @@ TEST_F(ConditionsTest, EmptyNameOverASelectionReplacesANewNameAddsBesideIt) {
   saveAs(u"大口", {u"", u"金額 > 1000", u"", u""});
   saveAs(u"今月分", {u"", u"日付 >= '2026.12.01'", u"", u"日付"});
   // Replace entry 0: its condition keys and its name key are rewritten.
+  std::u16string key = u"qt00", edited = u"手で変えた名前";
+  ASSERT_TRUE(static_cast<bool>(VornSubCls::funcs().WriteIni(prv, pgm, key, edited)));
   typeBoxes(owner, {u"*", u"金額 > 5000", u"得意先名", u"金額 desc"});
   newName(u" 　 ");  // blanks only: no name
   select(0);
@@ -196,6 +198,32 @@ TEST_F(ConditionsTest, AnErrorOfTheDialogsOwnCallsReachesTheCallerAndLeavesItClo
   EXPECT_FALSE(dialog["CmdOK"]["Enabled"].toBool());
   EXPECT_EQ(dialog["MousePointer"].i32(), 11);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "0007.ini"));
+}
+
+TEST_F(ConditionsTest, AStoreStepForANumberWithoutAKeyStoresNothingAndSaysSo) {
+  // Entry qmax of the arrays is a program's own condition; entry qmax + 101
+  // would be number 100, whose two digits name condition 00.
+  saveAs(u"大口", {u"", u"金額 > 1000", u"", u""});
+  std::string before = fileBytes();
+  Variant fm = var(dialog), fo = var(owner);
+  typeBoxes(owner, {u"a", u"b", u"c", u"d"});
+  for (int16_t dix : {qmax, static_cast<int16_t>(qmax + 101)}) {
+    SCOPED_TRACE(dix);
+    const size_t shown = boxes().size();
+    sub->SetUserSQL(fm, fo, max, qmax, qf, qw, qo, qg, dix, prv, pgm, title);
+    EXPECT_EQ(boxes().size(), shown + 5);
+    EXPECT_EQ(boxes().back().prompt, u"検索条件の保存が出来ませんでした。");
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(qw.str(dix), u"b");  // the arrays still take the boxes
+  }
+  // An index outside the caller's arrays skips that copy and reports the part.
+  int16_t six = 500, dix = 3;
+  const size_t shown = boxes().size();
+  EXPECT_EQ(errorOf([&] { sub->MoveUserSQL(fm, max, qmax, qf, qw, qo, qg, dix, six, prv, pgm, title); }), 0);
+  // The dialog's list has no entry there: no empty name cuts the list off.
+  EXPECT_EQ(boxes().size(), shown + 5);
+  EXPECT_EQ(stored(kNameKey, 0), u"大口");
+  EXPECT_EQ(qw.str(3), u"金額 > 1000");
 }
 
 TEST_F(ConditionsTest, CtlSQLDialogSetsThePointerAndTheSixControlsAndSkipsMissingOnes) {
