@@ -36,11 +36,6 @@ form() {
 form "伝票番号, 得意先名, 金額" "得意先名 = '山田商店' and 担当 = @TNCD and 金額 >= 800" "金額 desc" >"$tmp/typed.json"
 form "" "" "" >"$tmp/empty.json"
 jq '(.controls[] | select(.name == "TextNew")) |= . + {Text: "  山田商店の分 "}' "$forms/sql_dialog.json" >"$tmp/dialog.json"
-# The dialog as InitSQLDialog leaves it, the saved name selected: renamed,
-# then deleted.
-jq '(.controls[] | select(.name == "ComboSQL")) |= . + {list: ["山田商店の分"], ListIndex: 0}
-  | (.controls[] | select(.name == "TextNew")) |= . + {Text: "山田商店（担当分）"}' "$forms/sql_dialog.json" >"$tmp/chosen.json"
-
 # The program's own conditions are the sample's two list entries: qmax 1.
 "$vornctl" "${reg[@]}" script - >"$tmp/out.jsonl" <<SCRIPT
 new sub VornSub.VornSubCls
@@ -84,7 +79,12 @@ call sub SetQueryList i16:3 \$list \$f2 \$w2 \$g2 \$o2 i16:1 \$prv \$pgm i16:18
 let shown = form:$forms/sql_dialog.json
 call sub InitSQLDialog \$shown \$again i16:1
 print \$shown
-let chosen = form:$tmp/chosen.json
+let chosen = form:$forms/sql_dialog.json
+call sub InitSQLDialog \$chosen \$again i16:1
+let names = call chosen ComboSQL
+set names ListIndex i16:0
+let newname = call chosen TextNew
+set newname Text s:山田商店（担当分）
 call sub RenamePrvSQL \$chosen \$again i16:1 \$prv \$pgm \$title
 call sub DltPrvSQL \$chosen \$again i16:3 i16:1 \$f2 \$w2 \$o2 \$g2 \$prv \$pgm \$title
 let last = form:$tmp/empty.json
