@@ -75,6 +75,17 @@ TEST_F(ConditionListsTest, WithoutOwnConditionsTheListIsNotClearedAndNothingGive
   EXPECT_EQ(qw.str(0), u"no = 0");  // stored from index qct + 1 = 0 on
 }
 
+TEST_F(ConditionListsTest, AnUnreadableFileLoadsNothingAndGivesTheResultByCount) {
+  std::filesystem::create_directories(dir_ / "0007.ini");  // a folder where the file should be
+  owner["ComboSQL"]["AddItem"].call({Variant(u"前回の保存")});
+  EXPECT_TRUE(load(2));
+  EXPECT_EQ(listOf(owner).size(), 3u);
+  EXPECT_FALSE(load(-1));
+  Variant ctl(u"no list");
+  int16_t mode = 3, qct = 2, capacity = 18;
+  EXPECT_TRUE(static_cast<bool>(sub->SetQueryList(mode, ctl, qf, qw, qg, qo, qct, prv, pgm, capacity)));
+}
+
 TEST_F(ConditionListsTest, BrokenLinesAndKeysOutOfSequenceLoadAndSurviveASave) {
   // Keys in any order, comments, lines of no form, bytes the code page does
   // not know, a duplicate key (the first counts) and another program's keys.
