@@ -9,6 +9,7 @@ function(vorn_library name)
   add_library(Vorn::${name} ALIAS ${name})
   target_include_directories(${name}
     PUBLIC  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+            $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   # Consumers compile the public headers as C++20 too.
@@ -17,7 +18,7 @@ function(vorn_library name)
                                 PRIVATE vorn_warnings ${ARG_PRIVATE_DEPS})
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
-    EXPORT_NAME ${name})
+    EXPORT_NAME ${name} INSTALL_RPATH "${VORN_LIBRARY_RUNPATH}")
   set_property(GLOBAL APPEND PROPERTY VORN_INSTALL_TARGETS ${name})
 endfunction()
 

@@ -21,9 +21,23 @@ int registerLibraries(const std::vector<std::string>& libs, bool unregister, std
   for (const std::string& lib : libs) {
     std::filesystem::path abs = std::filesystem::absolute(lib).lexically_normal();
     try {
-      if (unregister) registry::unregisterLibrary(abs);
-      else registry::registerLibrary(abs);
-      out << (unregister ? "unregistered " : "registered ") << abs.string() << '\n';
+      if (unregister) {
+        registry::unregisterLibrary(abs);
+        out << "unregistered " << abs.string() << '\n';
+        continue;
+      }
+      registry::registerLibrary(abs);
+      // What the file now holds for this library (by its SONAME file).
+      std::error_code ec;
+      const auto same = std::filesystem::weakly_canonical(abs, ec);
+      bool shown = false;
+      for (const auto& c : registry::classes()) {
+        std::error_code ec2;
+        if (std::filesystem::weakly_canonical(c.library, ec2) != same) continue;
+        out << "registered " << toUtf8(c.progId) << ' ' << c.library.string() << '\n';
+        shown = true;
+      }
+      if (!shown) out << "registered " << abs.string() << '\n';
     } catch (const AutomationError& e) {
       // A refused registration carries its entry point's result code, which
       // means nothing to a person: its text says what failed and why.

@@ -34,6 +34,10 @@ int run(const std::vector<std::string>& args) {
                 << " does not exist (no class is registered there; vornctl --registry FILE register LIB creates it)\n";
     vorn::registry::setRegistrationFile(*inv.registry);
   }
+  if (inv.system) {
+    if (inv.registry) throw UsageError("--system and --registry name two different files: give one");
+    vorn::registry::setRegistrationFile(vorn::registry::systemRegistrationFile());
+  }
   vorn::rdo::connectDataControls();
 
   if (inv.command == "register" || inv.command == "unregister")

@@ -18,8 +18,8 @@ struct CommandSpec {
 
 const std::vector<CommandSpec>& commands() {
   static const std::vector<CommandSpec> specs = {
-      {"register", 1, SIZE_MAX, {}, "register LIB..."},
-      {"unregister", 1, SIZE_MAX, {}, "unregister LIB..."},
+      {"register", 1, SIZE_MAX, {"--system"}, "register [--system] LIB..."},
+      {"unregister", 1, SIZE_MAX, {"--system"}, "unregister [--system] LIB..."},
       {"classes", 0, 0, {"--json"}, "classes [--json]"},
       {"methods", 1, 1, {"--json"}, "methods [--json] PROGID"},
       {"call", 2, SIZE_MAX, {"--brief"}, "call [--brief] PROGID METHOD [ARG...]"},
@@ -94,6 +94,7 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
     if (a == "--json") inv.json = true;
     if (a == "--keep-going") inv.keepGoing = true;
     if (a == "--brief") inv.brief = true;
+    if (a == "--system") inv.system = true;
   }
   inv.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
   if (inv.operands.size() < spec->minOperands || inv.operands.size() > spec->maxOperands)
@@ -105,8 +106,9 @@ std::string helpText() {
   return R"(usage: vornctl [--registry FILE] COMMAND ...
 
 Commands:
-  register LIB...               register server libraries (calls DllRegisterServer)
-  unregister LIB...             unregister them (calls DllUnregisterServer)
+  register [--system] LIB...    register server libraries (calls DllRegisterServer);
+                                --system writes the system registration file
+  unregister [--system] LIB...  unregister them (calls DllUnregisterServer)
   classes [--json]              list the registered classes
   methods [--json] PROGID       create an object and list its methods in table order
   call [--brief] PROGID METHOD [ARG...]
@@ -116,8 +118,10 @@ Commands:
                                 run a script of calls (stdin when FILE is - or absent)
 
 Options:
-  --registry FILE               use FILE as the registration file
-                                (default ~/.config/vorn/components.ini of the user)
+  --registry FILE               use FILE as the registration file (default: the file
+                                named by VORN_REGISTRY, else ~/.config/vorn/components.ini
+                                of the user; the system file VORN_SYSTEM_REGISTRY or
+                                /etc/vorn/components.ini is read after it)
   --brief                       calls print their result or error, and only the
                                 arguments the call changed (no form dumps)
   -h, --help                    this text
