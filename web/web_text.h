@@ -33,6 +33,10 @@ std::u16string textOf(const Variant& v);
 // control character.
 bool safeFileName(std::u16string_view name) noexcept;
 
+// The same steps returning owned text.
+inline std::u16string trimmed(std::u16string_view s) { return std::u16string(trimSpaces(s)); }
+inline std::u16string lowered(std::u16string_view s) { return lowerCase(s); }
+
 }  // namespace vorn::web
 
 #pragma GCC visibility pop
