@@ -54,6 +54,11 @@ Ref<Dispatch> loadWithDatabase(const fs::path& file, const fs::path& db) {
 }
 
 Variant prop(Dispatch& d, std::u16string_view name) { return d.invoke(d.idOf(name), kGet, {}); }
+void put(Dispatch& d, std::u16string_view name, Variant v) {
+  std::vector<Variant> args{std::move(v)};
+  d.invoke(d.idOf(name), kPut, args);
+}
+void call(Dispatch& d, std::u16string_view name) { d.invoke(d.idOf(name), kGetOrCall, {}); }
 
 Dispatch& control(Dispatch& form, std::u16string_view name, int index = -1) {
   std::vector<Variant> args;
@@ -123,6 +128,8 @@ DemoClient::DemoClient(qt::Desktop& desktop, const fs::path& libDir, const fs::p
   host::runtime().setAppTitle(kTitle);
   query_ = loadWithDatabase(formsDir / "query_form.json", db_);
   entry_ = host::loadFormFile(formsDir / "entry_form.json");
+  csv_ = host::loadFormFile(formsDir / "csv_dialog.json");
+  std::ofstream(work_ / "pini" / "demo.ini", std::ios::app);
   wire();
 }
 
@@ -135,6 +142,21 @@ void DemoClient::wire() {
   click(*query_, u"CmdCSV", [this] { exportCsv(); });
   click(*query_, u"CmdExit", [this] { host::runtime().unload(*query_); });
   click(*entry_, u"CmdExit", [this] { host::runtime().unload(*entry_); });
+  click(*csv_, u"CmdOK", [this] { runExport(); });
+  // Cancel stops a running export (the export reads the button's Enabled
+  // once a record); otherwise it closes the dialog.
+  click(*csv_, u"CmdCancel", [this] {
+    if (exporting_) put(control(*csv_, u"CmdCancel"), u"Enabled", Variant(false));
+    else call(*csv_, u"Hide");
+  });
+  // Closing the dialog during an export is a cancel: the dialog comes back
+  // in its design state, so its new Cancel button is the one turned off,
+  // before the export reads it again (pending events run within DoEvents).
+  host::setEventHandler(*csv_, u"Unload", [this](Dispatch&) {
+    if (!exporting_) return;
+    closedMidExport_ = true;
+    host::runtime().post([this] { put(control(*csv_, u"CmdCancel"), u"Enabled", Variant(false)); });
+  });
   desktop_.setMenuHandler([this](Dispatch& form, const std::u16string& name, int) { menu(form, name); });
 }
 
@@ -149,18 +171,17 @@ void DemoClient::menu(Dispatch& form, const std::u16string& name) {
 }
 
 void DemoClient::show() {
-  for (Dispatch* f : {entry_.get(), query_.get()}) f->invoke(f->idOf(u"Show"), kGetOrCall, {});
+  for (Dispatch* f : {entry_.get(), query_.get()}) call(*f, u"Show");
 }
 
-bool DemoClient::callSub(std::u16string_view method, std::vector<Variant>& args) {
+std::optional<Variant> DemoClient::callSub(std::u16string_view method, std::vector<Variant>& args) {
   try {
-    sub_->call(method, args);
-    return true;
+    return sub_->call(method, args);
   } catch (const AutomationError& e) {
     host::runtime().messageBox(std::u16string(method) + u": " + fromUtf8(std::to_string(e.number())) + u" " +
                                    e.description(),
                                16, kTitle);
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -183,8 +204,31 @@ void DemoClient::runQuery() {
 }
 
 void DemoClient::exportCsv() {
-  std::vector<Variant> args{Variant(query_), Variant(query_), Variant(u""), Variant(u"uriage.exe"), Variant(kTitle)};
-  callSub(u"WriteCSV", args);
+  std::vector<Variant> init{Variant(csv_), Variant(fromUtf8((work_ / "vorn.ini").string())),
+                            Variant(fromUtf8((work_ / "pini" / "demo.ini").string())), Variant(u"uriage.exe")};
+  callSub(u"InitCSVDialog", init);
+  call(*csv_, u"Show");
+  std::vector<Variant> on{Variant(csv_), Variant(true)};
+  callSub(u"CtlCSVDialog", on);
+}
+
+bool DemoClient::runExport() {
+  std::vector<Variant> off{Variant(csv_), Variant(false)}, on{Variant(csv_), Variant(true)};
+  callSub(u"CtlCSVDialog", off);
+  exporting_ = true;
+  closedMidExport_ = false;
+  std::vector<Variant> args{Variant(csv_), Variant(query_), Variant(fromUtf8((work_ / "pini" / "demo.ini").string())),
+                            Variant(u"uriage.exe"), Variant(kTitle)};
+  const std::optional<Variant> result = callSub(u"WriteCSV", args);
+  const bool ok = result && result->toBool();
+  exporting_ = false;
+  callSub(u"CtlCSVDialog", on);
+  if (ok) call(*csv_, u"Hide");
+  // The export's last word went to the dialog's message line; with the
+  // dialog closed the user reads it in a box.
+  if (closedMidExport_)
+    host::runtime().messageBox(prop(control(*csv_, u"LabelMsg"), u"Caption").toStr(), 48, kTitle);
+  return ok;
 }
 
 void DemoClient::savedConditions() {

@@ -4,13 +4,15 @@
 //
 // Query form: CmdExec runs the query from the condition boxes (RunQuerySQL,
 // with CtlQueryForm around it), CmdSQL opens the saved conditions
-// (CtlSQLDialog), CmdCSV writes the result as CSV (WriteCSV), the size menu
+// (CtlSQLDialog), CmdCSV opens the CSV dialog whose OK writes the result
+// (WriteCSV, with its progress line and cancel), the size menu
 // items zoom the form (ZoomForm), IDM_SAVESIZE keeps the window size
 // (SavWinSize), IDM_ABOUT shows the version texts (SetVerSub). A method that
 // fails, or is not built yet, answers with a message box naming the error.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +32,18 @@ class DemoClient {
 
   Dispatch& queryForm() const { return *query_; }
   Dispatch& entryForm() const { return *entry_; }
+  Dispatch& csvDialog() const { return *csv_; }
   const std::filesystem::path& database() const { return db_; }
   // Shows both forms, the query form active.
   void show();
 
   // What the buttons and menu items do (also called by the scripted walk).
   void runQuery();
+  // Opens the CSV dialog; its OK runs the export (runExport), its Cancel
+  // (or closing the dialog) stops a running export, keeping what it wrote.
   void exportCsv();
+  // Returns WriteCSV's result.
+  bool runExport();
   void savedConditions();
   void zoom(int percent);
   void saveSize();
@@ -44,14 +51,17 @@ class DemoClient {
 
  private:
   // Calls a VornSubCls method late-bound; an error becomes a message box.
-  bool callSub(std::u16string_view method, std::vector<Variant>& args);
+  // Its result; std::nullopt after a failure.
+  std::optional<Variant> callSub(std::u16string_view method, std::vector<Variant>& args);
   void wire();
   void menu(Dispatch& form, const std::u16string& name);
 
   qt::Desktop& desktop_;
   std::filesystem::path work_, db_;
   Ref<Dispatch> sub_, rdo_;  // rdo_ keeps the data access loaded for the data controls
-  Ref<Dispatch> query_, entry_;
+  Ref<Dispatch> query_, entry_, csv_;
+  bool exporting_ = false;
+  bool closedMidExport_ = false;
 };
 
 // "" when `file` opens as a SQLite database, else what is wrong, for the user.

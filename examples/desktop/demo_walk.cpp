@@ -83,7 +83,17 @@ std::vector<Step> walk(DemoClient& client, qt::Desktop& desktop, const fs::path&
   click("CmdExec");
   shoot("3-query");
 
+  // The CSV dialog: the user types the file name and presses OK.
   click("CmdCSV");
+  settle();
+  if (QWidget* dialog = desktop.window(client.csvDialog())) {
+    if (auto* name = qobject_cast<QLineEdit*>(find(*dialog, "TextCSV"))) {
+      name->selectAll();
+      QTest::keyClick(name, Qt::Key_Backspace);
+      type(name, QString::fromStdString((shotDir / "売上.csv").string()));
+    }
+    if (QWidget* ok = find(*dialog, "CmdOK")) QTest::mouseClick(ok, Qt::LeftButton);
+  }
   shoot("4-csv");
 
   client.zoom(120);

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -111,6 +112,42 @@ TEST_F(BadInput, ClosingTheWindowUnloadsTheFormAndShowBringsItBack) {
   desktop->sync();
   EXPECT_TRUE(desktop->window(*f.get())->isVisible());
   EXPECT_EQ(f["TextSQL"](int16_t{1})["Text"].str(), u"金額 > 1000") << "the design state again";
+  EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
+}
+
+TEST_F(BadInput, ClosingTheCsvDialogMidExportCancelsKeepingTheLinesWritten) {
+  // A clock one second further at each reading: the export lets pending
+  // events run at every record, as a long export does once a second.
+  double serial = 46000.5;
+  host::runtime().setClock([&serial] { return Date{serial += 1.0 / 86400}; });
+  client = std::make_unique<demo::DemoClient>(*desktop, VORN_LIB_DIR, VORN_FORMS_DIR, work);
+  client->show();
+  client->runQuery();
+  HostObject f(Ref<Dispatch>(&client->queryForm()));
+  ASSERT_EQ(f["DataCtl"]["Recordset"]["RecordCount"].i32(), 3);
+  client->exportCsv();
+  HostObject dialog(Ref<Dispatch>(&client->csvDialog()));
+  const fs::path file = work / "out.csv";
+  dialog["TextCSV"]["Text"] = Variant(fromUtf8(file.string()));
+  // The user closes the dialog window while the export runs.
+  QWidget* window = desktop->window(*dialog.get());
+  QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
+  EXPECT_FALSE(client->runExport());
+
+  const auto& boxes = host::runtime().messageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().prompt, u"出力キャンセルされました。");
+  // Nothing lost: the lines written so far are in the file, the query's
+  // records are still there and the grid shows them.
+  std::ifstream in(file, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto lines = std::count(all.begin(), all.end(), '\n');
+  EXPECT_GE(lines, 1) << "at least the header";
+  EXPECT_LT(lines, 4) << "stopped before the last record";
+  EXPECT_EQ(f["DataCtl"]["Recordset"]["RecordCount"].i32(), 3);
+  EXPECT_TRUE(f["GridData"]["Visible"].toBool());
+  EXPECT_FALSE(dialog["Visible"].toBool());
+  desktop->sync();
   EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
 }
 

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -106,6 +107,16 @@ TEST_F(DesktopRoad, TheQueryRoadOnRealWindows) {
   f["GridData"]["Row"] = Variant(int32_t{0});
   EXPECT_EQ(grid->item(0, 1)->text().toStdU16String(), f["GridData"]["Columns"](int32_t{1})["Text"].str());
   EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("山田商店"));
+
+  // The CSV file the dialog wrote: the header and the three records found.
+  std::ifstream csv(artefacts() / "売上.csv", std::ios::binary);
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(csv, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].substr(0, 11), "\"00000101\",");
+  EXPECT_FALSE(client->csvDialog().invoke(client->csvDialog().idOf(u"Visible"), kGet, {}).toBool())
+      << "the dialog closes after a complete export";
 
   // Resizing the window is a resize of the form.
   EXPECT_EQ(f["Width"].i32(), 900 * host::Runtime::kTwipsPerPixel);
