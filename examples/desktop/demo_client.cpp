@@ -95,7 +95,9 @@ void makeSampleDatabase(const fs::path& file) {
          "'2026-12-02'), ('00000103', '田中', 800, '2026-12-03'), ('00000105', '鈴木物産', null, null),"
          "('00000106', '高橋電機', 23000, '2026-12-05');"
          "create table 受注 (受注番号 varchar(8) primary key, 得意先名 varchar(40), 金額 numeric(12,2));"
-         "insert into 受注 values ('00000201', '山田商店', 3000);");
+         "insert into 受注 values ('00000201', '山田商店', 3000), ('00000202', '佐藤工業', 1200);"
+         "create table 受注履歴 (受注番号 varchar(8), 得意先名 varchar(40), 金額 numeric(12,2), 区分 varchar(4));"
+         "insert into 受注履歴 values ('00000200', '高橋', 300, '削除');");
   } catch (...) {
     sqlite3_close(db);
     throw;
@@ -141,6 +143,7 @@ void DemoClient::wire() {
   click(*query_, u"CmdSQL", [this] { savedConditions(); });
   click(*query_, u"CmdCSV", [this] { exportCsv(); });
   click(*query_, u"CmdExit", [this] { host::runtime().unload(*query_); });
+  click(*entry_, u"CmdExec", [this] { runEntry(); });
   click(*entry_, u"CmdExit", [this] { host::runtime().unload(*entry_); });
   click(*csv_, u"CmdOK", [this] { runExport(); });
   // Cancel stops a running export (the export reads the button's Enabled
@@ -201,6 +204,67 @@ void DemoClient::runQuery() {
   callSub(u"RunQuerySQL", run);
   std::vector<Variant> on{fm, Variant(true), Variant(true), Variant(int16_t{3})};
   callSub(u"CtlQueryForm", on);
+}
+
+namespace {
+Variant invoke(Dispatch& d, std::u16string_view name, std::vector<Variant> args) {
+  return d.invoke(d.idOf(name), kGetOrCall, args);
+}
+}  // namespace
+
+void DemoClient::runEntry() {
+  if (std::u16string fault = databaseFault(db_); !fault.empty()) {
+    host::runtime().messageBox(fault, 16, kTitle);
+    return;
+  }
+  try {
+    if (!cn_) {
+      Variant env = invoke(*rdo_, u"rdoEnvironments", {Variant(int16_t{0})});
+      cn_ = Ref<Dispatch>(invoke(*env.objectIf(), u"OpenConnection",
+                                 {Variant(u""), Variant(int16_t{1}), Variant(false),
+                                  Variant(u"SQLITE=" + fromUtf8(db_.string()))})
+                              .objectIf());
+    }
+  } catch (const AutomationError& e) {
+    host::runtime().messageBox(e.description(), 16, kTitle);
+    return;
+  }
+  Ref<Dispatch> rs;
+  try {
+    rs = Ref<Dispatch>(invoke(*cn_, u"OpenResultset", {Variant(u"select * from 受注")}).objectIf());
+  } catch (const AutomationError& e) {
+    host::runtime().messageBox(e.description(), 16, kTitle);
+    return;
+  }
+  std::vector<Variant> args{Variant(entry_), Variant(u"受注番号, 得意先名, 金額"), Variant(u"受注"), Variant(u"受注履歴"),
+                            Variant(cn_),    Variant(rs), Variant(int16_t{1}), Variant(int16_t{0}), Variant(int16_t{0})};
+  if (!callSub(u"RunEntrySQL", args)) return;
+  // The client shows the records in the entry grid, a row each.
+  try {
+    Dispatch* result = args[5].objectIf();
+    Dispatch& grid = control(*entry_, u"GridData");
+    std::vector<std::vector<std::u16string>> rows;
+    if (result) {
+      for (; !prop(*result, u"EOF").toBool(); invoke(*result, u"MoveNext", {})) {
+        Variant cols = prop(*result, u"rdoColumns");
+        std::vector<std::u16string> row;
+        for (int16_t c = 0; c < 3; ++c) {
+          Variant v = prop(*invoke(*cols.objectIf(), u"Item", {Variant(c)}).objectIf(), u"Value");
+          row.push_back(v.isNull() ? u"" : v.toStr());
+        }
+        rows.push_back(std::move(row));
+      }
+    }
+    put(grid, u"Rows", Variant(static_cast<int32_t>(std::max<size_t>(rows.size() + 1, 2))));
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t c = 0; c < 3; ++c) {
+        std::vector<Variant> cell{Variant(static_cast<int32_t>(r + 1)), Variant(static_cast<int32_t>(c + 1)),
+                                  Variant(rows[r][c])};
+        grid.invoke(grid.idOf(u"TextMatrix"), kPut, cell);
+      }
+  } catch (const AutomationError& e) {
+    host::runtime().messageBox(e.description(), 16, kTitle);
+  }
 }
 
 void DemoClient::exportCsv() {

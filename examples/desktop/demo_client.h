@@ -39,6 +39,9 @@ class DemoClient {
 
   // What the buttons and menu items do (also called by the scripted walk).
   void runQuery();
+  // Entry form: RunEntrySQL on the order table (deleted rows from its
+  // history), the records shown in the entry grid.
+  void runEntry();
   // Opens the CSV dialog; its OK runs the export (runExport), its Cancel
   // (or closing the dialog) stops a running export, keeping what it wrote.
   void exportCsv();
@@ -58,7 +61,7 @@ class DemoClient {
 
   qt::Desktop& desktop_;
   std::filesystem::path work_, db_;
-  Ref<Dispatch> sub_, rdo_;  // rdo_ keeps the data access loaded for the data controls
+  Ref<Dispatch> sub_, rdo_, cn_;  // rdo_ keeps the data access loaded for the data controls
   Ref<Dispatch> query_, entry_, csv_;
   bool exporting_ = false;
   bool closedMidExport_ = false;

@@ -26,8 +26,14 @@ void Binding::push(const std::function<void()>& write) {
     host::runtime().messageBox(e.description(), 16, u"");
   }
   --ctx_.pushing;
+  if (retired_) return;
   BusyScope busy(ctx_);
   pull();
+}
+
+void Binding::retire() {
+  retired_ = true;
+  if (QWidget* w = widget()) w->hide();
 }
 
 void Binding::pullCommon(QWidget& w, bool geometry) {

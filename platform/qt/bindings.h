@@ -43,6 +43,11 @@ class Binding {
   virtual bool showsData() const { return false; }
   // The name used in messages: "TextSQL(2)".
   std::string label() const;
+  // The form's controls were rebuilt while user input was being written:
+  // the binding stops showing anything and waits to be deleted until no
+  // write is running (its widget may be the one whose signal is running).
+  virtual void retire();
+  bool retired() const { return retired_; }
 
  protected:
   // Writes through the model; a failure becomes a message box.
@@ -55,6 +60,7 @@ class Binding {
 
  private:
   Ref<Dispatch> model_;
+  bool retired_ = false;
 };
 
 // The binding for a control of kind `className` (CommandButton, TextBox ...)

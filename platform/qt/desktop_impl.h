@@ -25,8 +25,9 @@ struct Context {
   Desktop::MenuHandler menuHandler;
   // The object of the notification being handled (nullptr: a full pull).
   Dispatch* changed = nullptr;
-  // User input being written to the model: widgets are not rebuilt under
-  // the binding that is writing (a rebuild waits for the event loop).
+  // User input being written to the model (nested: a message box's event
+  // loop inside a click). Bindings replaced meanwhile are retired, not
+  // deleted, while it is above 0.
   int pushing = 0;
 };
 
@@ -76,6 +77,7 @@ class FormWindow final : public QWidget {
   QWidget* client_;
   std::vector<Ref<Dispatch>> shown_;  // the controls the widgets were built for
   std::vector<std::unique_ptr<Binding>> bindings_;
+  std::vector<std::unique_ptr<Binding>> retired_;  // see Binding::retire
   std::unordered_map<Dispatch*, Binding*> byObject_;
 };
 

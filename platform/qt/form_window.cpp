@@ -34,7 +34,10 @@ FormWindow::FormWindow(Context& ctx, Dispatch& form)
 FormWindow::~FormWindow() {
   BusyScope busy(ctx_);
   bindings_.clear();
+  retired_.clear();
 }
+
+
 
 Binding* FormWindow::binding(Dispatch& obj) const {
   auto it = byObject_.find(&obj);
@@ -51,9 +54,16 @@ bool FormWindow::sameControls() const {
 
 void FormWindow::rebuild() {
   BusyScope busy(ctx_);
+  if (ctx_.pushing > 0) {
+    for (auto& b : bindings_) {
+      b->retire();
+      retired_.push_back(std::move(b));
+    }
+  } else {
+    retired_.clear();
+  }
   bindings_.clear();
   byObject_.clear();
-  menu_->clear();
   shown_ = controlsOf(form_);
   for (const Ref<Dispatch>& c : shown_) {
     std::unique_ptr<Binding> b = c->className() == u"Menu" ? makeMenuBinding(ctx_, c, menu_, form_)
@@ -66,13 +76,8 @@ void FormWindow::rebuild() {
 
 void FormWindow::pullAll() {
   BusyScope busy(ctx_);
-  if (!sameControls()) {
-    if (ctx_.pushing > 0) {
-      QMetaObject::invokeMethod(this, [this] { pullAll(); }, Qt::QueuedConnection);
-      return;
-    }
-    rebuild();
-  }
+  if (!sameControls()) rebuild();
+  if (ctx_.pushing == 0) retired_.clear();
   for (auto& b : bindings_) b->pull();
   pullForm();
 }

@@ -29,8 +29,13 @@ class MenuBinding final : public Binding {
   ~MenuBinding() override { delete action_.data(); }
   QWidget* widget() const override { return nullptr; }
   QAction* action() const { return action_.data(); }
+  void retire() override {
+    Binding::retire();
+    if (action_) action_->setVisible(false);
+  }
 
   void pull() override {
+    if (retired()) return;
     action_->setText(qtext(model(), u"Caption"));
     action_->setEnabled(prop(model(), u"Enabled").toBool());
     action_->setVisible(prop(model(), u"Visible").toBool());

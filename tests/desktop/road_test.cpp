@@ -4,6 +4,7 @@
 // and the screenshots are checked against the widgets' own rendering.
 #include <QFontDatabase>
 #include <QTableWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,7 @@ class DesktopRoad : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(work);
     desktop = std::make_unique<qt::Desktop>();
+    desktop->setInteractive(false);  // a message box must not wait for a user
   }
   void TearDown() override {
     client.reset();
@@ -90,6 +92,7 @@ class DesktopRoad : public ::testing::Test {
 
 TEST_F(DesktopRoad, TheQueryRoadOnRealWindows) {
   open();
+  fs::remove_all(artefacts());  // the files of an earlier run
   const std::vector<demo::Step> steps = demo::walk(*client, *desktop, artefacts());
   ASSERT_EQ(steps.size(), 7u);
   HostObject f = query();
@@ -150,6 +153,24 @@ TEST_F(DesktopRoad, TheQueryRoadOnRealWindows) {
     const bool about = p.find(u"vornsub") != std::u16string::npos;
     EXPECT_TRUE(pending || about) << toUtf8(p);
   }
+}
+
+TEST_F(DesktopRoad, TheEntryFormFindsItsRecords) {
+  open();
+  client->show();
+  HostObject e(Ref<Dispatch>(&client->entryForm()));
+  e["TextSQL"](int16_t{0})["Text"] = Variant(u"金額 >= 1000");
+  QTest::mouseClick(desktop->widget(*e["CmdExec"].object().get()), Qt::LeftButton);
+  EXPECT_EQ(boxes(), std::vector<std::u16string>{});
+  EXPECT_EQ(e["GridData"]["Rows"].i32(), 3);
+  EXPECT_EQ(e["GridData"]["TextMatrix"](int32_t{1}, int32_t{1}).str(), u"00000201");
+  EXPECT_EQ(e["GridData"]["TextMatrix"](int32_t{2}, int32_t{2}).str(), u"佐藤工業");
+  auto* grid = qobject_cast<QTableWidget*>(desktop->widget(*e["GridData"].object().get()));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(grid->item(2, 2)->text(), QStringLiteral("佐藤工業"));
+  desktop->sync();
+  EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
 }
 
 }  // namespace
