@@ -131,6 +131,7 @@ DemoClient::DemoClient(qt::Desktop& desktop, const fs::path& libDir, const fs::p
   query_ = loadWithDatabase(formsDir / "query_form.json", db_);
   entry_ = host::loadFormFile(formsDir / "entry_form.json");
   csv_ = host::loadFormFile(formsDir / "csv_dialog.json");
+  sql_ = host::loadFormFile(formsDir / "sql_dialog.json");
   std::ofstream(work_ / "pini" / "demo.ini", std::ios::app);
   wire();
 }
@@ -146,6 +147,7 @@ void DemoClient::wire() {
   click(*entry_, u"CmdExec", [this] { runEntry(); });
   click(*entry_, u"CmdExit", [this] { host::runtime().unload(*entry_); });
   click(*csv_, u"CmdOK", [this] { runExport(); });
+  click(*sql_, u"CmdCancel", [this] { call(*sql_, u"Hide"); });
   // Cancel stops a running export (the export reads the button's Enabled
   // once a record); otherwise it closes the dialog.
   click(*csv_, u"CmdCancel", [this] {
@@ -296,8 +298,12 @@ bool DemoClient::runExport() {
 }
 
 void DemoClient::savedConditions() {
-  std::vector<Variant> args{Variant(query_), Variant(true)};
-  callSub(u"CtlSQLDialog", args);
+  // The SQL dialog lists the owner's saved condition names.
+  std::vector<Variant> init{Variant(sql_), Variant(query_), Variant(int16_t{0})};
+  callSub(u"InitSQLDialog", init);
+  call(*sql_, u"Show");
+  std::vector<Variant> on{Variant(sql_), Variant(true)};
+  callSub(u"CtlSQLDialog", on);
 }
 
 void DemoClient::zoom(int percent) {

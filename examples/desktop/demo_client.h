@@ -3,8 +3,8 @@
 // methods as a client program wires them (created by name, called late-bound).
 //
 // Query form: CmdExec runs the query from the condition boxes (RunQuerySQL,
-// with CtlQueryForm around it), CmdSQL opens the saved conditions
-// (CtlSQLDialog), CmdCSV opens the CSV dialog whose OK writes the result
+// with CtlQueryForm around it), CmdSQL opens the SQL dialog with the saved
+// condition names (InitSQLDialog, CtlSQLDialog; saving from it is not wired), CmdCSV opens the CSV dialog whose OK writes the result
 // (WriteCSV, with its progress line and cancel), the size menu
 // items zoom the form (ZoomForm), IDM_SAVESIZE keeps the window size
 // (SavWinSize), IDM_ABOUT shows the version texts (SetVerSub). A method that
@@ -33,6 +33,7 @@ class DemoClient {
   Dispatch& queryForm() const { return *query_; }
   Dispatch& entryForm() const { return *entry_; }
   Dispatch& csvDialog() const { return *csv_; }
+  Dispatch& sqlDialog() const { return *sql_; }
   const std::filesystem::path& database() const { return db_; }
   // Shows both forms, the query form active.
   void show();
@@ -62,7 +63,7 @@ class DemoClient {
   qt::Desktop& desktop_;
   std::filesystem::path work_, db_;
   Ref<Dispatch> sub_, rdo_, cn_;  // rdo_ keeps the data access loaded for the data controls
-  Ref<Dispatch> query_, entry_, csv_;
+  Ref<Dispatch> query_, entry_, csv_, sql_;
   bool exporting_ = false;
   bool closedMidExport_ = false;
 };

@@ -173,5 +173,21 @@ TEST_F(DesktopRoad, TheEntryFormFindsItsRecords) {
   EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
 }
 
+TEST_F(DesktopRoad, TheConditionsButtonOpensTheSqlDialog) {
+  open();
+  client->show();
+  HostObject f = query();
+  QTest::mouseClick(desktop->widget(*f["CmdSQL"].object().get()), Qt::LeftButton);
+  EXPECT_EQ(boxes(), std::vector<std::u16string>{});
+  HostObject dialog(Ref<Dispatch>(&client->sqlDialog()));
+  EXPECT_TRUE(dialog["Visible"].toBool());
+  EXPECT_TRUE(desktop->window(*dialog.get())->isVisible());
+  EXPECT_TRUE(dialog["TextNew"]["Enabled"].toBool());
+  QTest::mouseClick(desktop->widget(*dialog["CmdCancel"].object().get()), Qt::LeftButton);
+  EXPECT_FALSE(dialog["Visible"].toBool());
+  desktop->sync();
+  EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace vorn::desktop::test
