@@ -1,7 +1,7 @@
 # Installation: headers, libraries, vornctl, a CMake package config
 # (find_package(Vorn) gives Vorn::vornauto, Vorn::vornsub, ...) and
 # pkg-config files (vorn, vorn-sub, vorn-web, vorn-gym, vorn-func, vorn-host,
-# vorn-text).
+# vorn-text, vorn-inet, vorn-mail, vorn-dialog).
 include(CMakePackageConfigHelpers)
 
 get_property(_vorn_targets GLOBAL PROPERTY VORN_INSTALL_TARGETS)
@@ -44,3 +44,6 @@ vorn_pkgconfig(vorn-gym vorngym "vorn" "VornGymCls: business vocabulary")
 vorn_pkgconfig(vorn-func vornfunc "vorn" "VornFuncCls: common functions")
 vorn_pkgconfig(vorn-host vornhost "vorn" "In-memory host form model and headless runtime")
 vorn_pkgconfig(vorn-text vorntext "vorn" "System code page, text files, DOS-style paths, value formatting")
+vorn_pkgconfig(vorn-inet vorninet "vorn-host" "Internet transfer control (URL fetches, FTP) over libcurl")
+vorn_pkgconfig(vorn-mail vornmail "vorn-host" "Mail-session and mail-message controls (SMTP)")
+vorn_pkgconfig(vorn-dialog vorndialog "vorn-host" "Common-dialog control (file open and save)")

@@ -64,6 +64,8 @@ inline double secondsSince(std::chrono::steady_clock::time_point t) {
 inline HostObject netForm() {
   return HostObject(host::loadForm(R"({"name":"FrmNet","controls":[
     {"type":"InetTransfer","name":"Inet1","RequestTimeout":10},
+    {"type":"MailSession","name":"MapiSes"},
+    {"type":"MailMessage","name":"MapiMsg"},
     {"type":"CommonDialog","name":"ComDlg"},
     {"type":"Label","name":"LabelMsg"}]})"));
 }
