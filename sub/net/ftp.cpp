@@ -59,7 +59,10 @@ VBool VornSubCls::FTP(Variant& Inet, std::u16string& url, std::u16string& id, st
   if (command.starts_with(u"get ") && rep) {
     // The local name is the last word; the transfer writes it anew.
     std::u16string local = command.substr(command.rfind(u' ') + 1);
-    region.step([&] { std::filesystem::remove(text::hostPath(local)); });
+    region.step([&] {
+      std::filesystem::path file = text::hostPath(local);
+      if (!std::filesystem::is_directory(file)) std::filesystem::remove(file);  // files only
+    });
   }
   FTPStatus = 0;
   region.step([&] { FTPTimeout = secondsNow(); });

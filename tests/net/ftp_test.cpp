@@ -45,6 +45,23 @@ TEST_F(UrlCheckTest, TrueOnlyForAReachableAddressWithTheRightLogin) {
   EXPECT_EQ(f["Inet1"]["UserName"].str(), fromUtf8(kFtpUser));
 }
 
+TEST_F(UrlCheckTest, WebAddressesToo) {
+  TempDir site;
+  std::filesystem::create_directories(site.path() / "private");
+  writeFile(site.path() / "index.html", "<p>top</p>");
+  writeFile(site.path() / "private" / "data.txt", "secret data");
+  ServerProcess http({std::string(NET_TEST_DIR) + "/http_server.py", "--root", site.path().string(), "--user",
+                      kFtpUser, "--password", kFtpPassword});
+  std::string base = "http://127.0.0.1:" + std::to_string(http.port());
+  EXPECT_TRUE(check(fromUtf8(base + "/index.html"), u""));
+  EXPECT_TRUE(check(fromUtf8(base + "/private/data.txt"), fromUtf8(kFtpPassword)));
+  EXPECT_FALSE(check(fromUtf8(base + "/private/data.txt"), u"wrong"));
+  EXPECT_FALSE(check(fromUtf8(base + "/missing.html"), fromUtf8(kFtpPassword)));
+  HostObject inet = f["Inet1"].object();
+  inet["Password"] = Variant(fromUtf8(kFtpPassword));
+  EXPECT_EQ(inet["OpenURL"].call({Variant(fromUtf8(base + "/private/data.txt"))}).toStr(), u"secret data");
+}
+
 TEST_F(UrlCheckTest, SomethingThatIsNoTransferControlFailsTheCall) {
   Variant label(f["LabelMsg"].get());
   std::u16string u = url(), id, pw;
