@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev jq
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
   libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
+  qt6-base-dev xvfb
 )
 
 missing=()

@@ -460,7 +460,7 @@ const host::MemberTable& TransferControl::table() const {
     b.rw(u"URL", [](TransferControl& s) { return Variant(s.url); },
          [](TransferControl& s, const Variant& v) { s.url = host::toText(v); }, host::kPersist);
     b.method(u"OpenURL", 0, 2, [](TransferControl& s, std::span<Variant> a) { return s.openUrl(a); });
-    b.method(u"Execute", 0, 4, [](TransferControl& s, std::span<Variant> a) { s.execute(a); });
+    b.method(u"Execute", 0, 2, [](TransferControl& s, std::span<Variant> a) { s.execute(a); });
     b.method(u"Cancel", 0, 0, [](TransferControl& s, std::span<Variant>) { s.cancel(); });
     b.method(u"GetChunk", 1, 2, [](TransferControl& s, std::span<Variant> a) { return s.getChunk(a); });
     b.ro(u"StillExecuting", [](TransferControl& s) { return Variant(s.stillExecuting()); });

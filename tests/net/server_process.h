@@ -26,7 +26,7 @@ inline std::string python() { return std::filesystem::exists("/usr/bin/python3")
 
 class ServerProcess {
  public:
-  explicit ServerProcess(std::vector<std::string> args) {
+  explicit ServerProcess(std::vector<std::string> args, std::string program = python()) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t fa;
@@ -34,7 +34,7 @@ class ServerProcess {
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     std::vector<char*> argv;
-    args.insert(args.begin(), python());
+    args.insert(args.begin(), std::move(program));
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int rc = posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
