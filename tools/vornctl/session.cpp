@@ -10,7 +10,7 @@ Variant Session::literal(std::string_view word) {
 }
 
 Json Session::value(const Variant& v) const {
-  if (!formsAvailable()) return valueJson(v);
+  if (brief_ || !formsAvailable()) return valueJson(v);
   return valueJson(v, [](Dispatch& d) { return dumpFormObject(d); });
 }
 
