@@ -75,7 +75,8 @@ std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
 }
 
 UrlParts parseUrl(const std::u16string& url, std::initializer_list<std::string_view> schemes) {
-  auto bad = [&] { raiseText(errc::kBadUrl, u"URL が不正です。 (" + url + u")"); };
+  // The URL is not repeated: it may carry a password.
+  auto bad = [] { raiseText(errc::kBadUrl, u"URL が不正です。"); };
   std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), &curl_url_cleanup);
   std::string text = toUtf8(url);
   for (char c : text)

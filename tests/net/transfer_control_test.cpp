@@ -130,6 +130,8 @@ TEST_F(TransferControlTest, BadURLsAndCommandsFailAtOnce) {
     EXPECT_EQ(errorOf([&] { inet["Execute"].call({Variant(url()), Variant(c)}); }), inet::errc::kBadCommand)
         << toUtf8(c);
   EXPECT_EQ(errorOf([&] { inet["OpenURL"].call({Variant(u"gopher://127.0.0.1/")}); }), inet::errc::kBadUrl);
+  std::u16string why = vorn::testing::errorText([&] { inet["OpenURL"].call({Variant(u"ftp://user:hidden-pw@bad host/")}); });
+  EXPECT_EQ(why.find(u"hidden-pw"), std::u16string::npos) << toUtf8(why);
   EXPECT_FALSE(inet["StillExecuting"].toBool());
 }
 
