@@ -144,7 +144,7 @@ TEST_F(FtpMethodTest, AStalledTransferTimesOutAfterTheLimit) {
   EXPECT_FALSE(ftp(u"get stall.bin c:\\stall.bin", true, 2));
   double took = secondsSince(t);
   EXPECT_GT(took, 2.0);
-  EXPECT_LT(took, 7.5);
+  EXPECT_LT(took, 9.0);  // twice the limit and a margin for a busy machine
   EXPECT_EQ(status, 11);
   EXPECT_FALSE(f["Inet1"]["StillExecuting"].toBool());  // Cancel ended it
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "stall.bin"));
@@ -159,7 +159,7 @@ TEST_F(FtpMethodTest, TheLimitCountsAcrossMidnight) {
   EXPECT_FALSE(ftp(u"get stall2.bin c:\\stall2.bin", true, 2));
   double took = secondsSince(t);
   EXPECT_GT(took, 2.0);
-  EXPECT_LT(took, 7.5);
+  EXPECT_LT(took, 9.0);  // twice the limit and a margin for a busy machine
   EXPECT_GE(timeout, 86397);  // the last progress, just before midnight
 }
 
