@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <ctime>
 
 #include "form.h"
@@ -67,6 +68,7 @@ Ref<Dispatch> globalServices() { return runtime().services(); }
 Runtime::Runtime() : impl_(std::make_unique<Impl>()) { impl_->services = makeGlobalServices(*this); }
 
 Runtime::~Runtime() {
+  impl_->port->close();
   impl_->reapFinished();
   for (auto& f : impl_->forms) f->markLoaded(false);
 }
@@ -78,8 +80,11 @@ void Runtime::reset() {
     f->markLoaded(false);
     f->setVisibleFlag(false);
   }
+  std::shared_ptr<EventPort> port = impl_->port;
+  port->take();
   *impl_ = Impl{};
   impl_->services = std::move(services);
+  impl_->port = std::move(port);
 }
 
 Ref<Dispatch> Runtime::services() { return Ref<Dispatch>(impl_->services); }
@@ -246,7 +251,27 @@ void Runtime::Impl::reapFinished() noexcept {
 void Runtime::post(std::function<void()> callback) { impl_->pending.push_back(std::move(callback)); }
 size_t Runtime::pendingEvents() const { return impl_->pending.size(); }
 
+void EventPort::post(std::function<void()> callback) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!closed_) queue_.push_back(std::move(callback));
+}
+
+std::vector<std::function<void()>> EventPort::take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(queue_, {});
+}
+
+void EventPort::close() {
+  std::vector<std::function<void()>> dropped;
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
+  dropped.swap(queue_);
+}
+
+std::shared_ptr<EventPort> Runtime::eventPort() const { return impl_->port; }
+
 int16_t Runtime::doEvents() {
+  for (auto& cb : impl_->port->take()) impl_->pending.push_back(std::move(cb));
   size_t n = impl_->pending.size();
   for (size_t i = 0; i < n && !impl_->pending.empty(); ++i) {
     std::function<void()> cb = std::move(impl_->pending.front());

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct Runtime::Impl {
   std::function<std::string(std::u16string_view)> programMapper;
 
   std::deque<std::function<void()>> pending;
+  std::shared_ptr<EventPort> port = std::make_shared<EventPort>();
 
   std::vector<Ref<Form>> forms;
   std::vector<ShowRecord> shows;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,24 @@ struct ProcessRecord {
   std::string program;            // the resolved executable path
   std::vector<std::string> args;  // argv, argv[0] included
   int16_t windowStyle = 2;
+};
+
+// The door through which other threads hand work to one runtime's thread: a
+// background transfer posts its state changes here, and they run on the
+// owner's thread at its next DoEvents, after the callbacks already pending
+// there. Safe to use from any thread; posts after the runtime has ended are
+// dropped.
+class EventPort {
+ public:
+  void post(std::function<void()> callback);
+  // The callbacks posted so far, in order (the owner's runtime takes them).
+  std::vector<std::function<void()>> take();
+  void close();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::function<void()>> queue_;
+  bool closed_ = false;
 };
 
 class Runtime {
@@ -154,8 +173,12 @@ class Runtime {
   void post(std::function<void()> callback);
   size_t pendingEvents() const;
   // Runs the callbacks pending when called (ones they post wait for the
-  // next call) and returns the number of loaded forms.
+  // next call) and returns the number of loaded forms. Callbacks posted
+  // through the event port join the pending ones first.
   int16_t doEvents();
+  // This runtime's event port (the same one for the runtime's life, reset
+  // included), for threads that report to this one.
+  std::shared_ptr<EventPort> eventPort() const;
 
   // --- forms ---
   void load(Dispatch& form);    // 13 when not a form of the model
