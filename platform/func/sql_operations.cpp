@@ -3,6 +3,7 @@
 #include "vornfunc_impl.h"
 #include "vorn/automation/error.h"
 #include "vorn/automation/ustring.h"
+#include "vorn/text/sql_text.h"
 
 namespace vorn {
 
@@ -56,6 +57,29 @@ bool markerAt(std::u16string_view s, size_t i) {
   return end == s.size() || !isNameChar(s[end]);
 }
 
+// The text with every marker from `from` on replaced by `with`.
+std::u16string withMarkerReplaced(std::u16string_view s, size_t from, std::u16string_view with) {
+  std::u16string out(s.substr(0, from));
+  for (size_t k = from; k < s.size();) {
+    if (markerAt(s, k)) {
+      out += with;
+      k += kOperatorMarker.size();
+    } else {
+      out += s[k++];
+    }
+  }
+  return out;
+}
+
+std::u16string doubledBackslashes(std::u16string_view s) {
+  std::u16string out;
+  for (char16_t c : s) {
+    out += c;
+    if (c == u'\\') out += u'\\';
+  }
+  return out;
+}
+
 std::u16string doubledQuotes(std::u16string_view s) {
   std::u16string out;
   for (char16_t c : s) {
@@ -97,39 +121,30 @@ std::u16string VornFuncImpl::NormSQLCond(std::u16string& cond) {
 
 std::u16string VornFuncImpl::CnvSQLWhere(std::u16string& where, std::u16string& tncd) {
   // The operator marker becomes the operator code as an SQL string literal:
-  // '...' with single quotes doubled outside quotes, the doubled text alone
-  // inside a quoted string. Nothing else of the condition changes.
+  // '...' with its quotes doubled in code, the doubled text alone inside a
+  // literal (and backslashes doubled too inside E'...'). A marker inside a
+  // comment, a quoted name or a dollar-quoted text stays as it is. Quotes
+  // and comments are read by the SQL scanner knowing the forms of every
+  // database, so a quote inside a comment or a name opens nothing. Nothing
+  // else of the condition changes.
   for (char16_t c : tncd)
     if (c < 0x20 || c == 0x7F) raiseText(err::kInvalidProcedureCall, u"担当者コードに制御文字があります。");
-  std::u16string code = doubledQuotes(tncd);
+  const std::u16string code = doubledQuotes(tncd);
   std::u16string out;
+  out.reserve(where.size());
   std::u16string_view s = where;
-  for (size_t i = 0; i < s.size();) {
-    char16_t c = s[i];
-    if (c == u'"') {  // a quoted name: kept as it is
-      size_t n = quotedLength(s, i);
-      out.append(s.substr(i, n));
-      i += n;
-    } else if (c == u'\'') {
-      size_t n = quotedLength(s, i);
-      std::u16string_view lit = s.substr(i, n);
-      for (size_t k = 0; k < lit.size();) {
-        if (k > 0 && markerAt(lit, k)) {
-          out += code;
-          k += kOperatorMarker.size();
-        } else {
-          out += lit[k++];
-        }
-      }
-      i += n;
-    } else if (markerAt(s, i)) {
-      out += u'\'';
-      out += code;
-      out += u'\'';
-      i += kOperatorMarker.size();
-    } else {
-      out += c;
-      ++i;
+  sql::Scanner scan(s, sql::Dialect::Any);
+  sql::Piece p;
+  while (scan.next(p)) {
+    std::u16string_view piece = s.substr(p.begin, p.end - p.begin);
+    switch (p.part) {
+      case sql::Part::Code: out += withMarkerReplaced(piece, 0, u"'" + code + u"'"); break;
+      // The opening quote (and the E) never starts a marker.
+      case sql::Part::Literal: out += withMarkerReplaced(piece, 1, code); break;
+      case sql::Part::EscapeLiteral: out += withMarkerReplaced(piece, 2, doubledBackslashes(code)); break;
+      case sql::Part::DollarLiteral:
+      case sql::Part::Name:
+      case sql::Part::Comment: out += piece; break;
     }
   }
   return out;

@@ -300,15 +300,20 @@ TEST_P(BackendSuite, FractionsOfASecondAreDropped) {
 }
 
 TEST_P(BackendSuite, ASecondStatementInOneTextIsRefusedNotRun) {
-  if (!quirks().refusesSecondStatement) GTEST_SKIP() << "the backend runs statement batches";
   run(*db_, u"CREATE TABLE one (id INTEGER)");
-  auto e = failureOf([&] { run(*db_, u"INSERT INTO one (id) VALUES (1); DROP TABLE one"); });
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->number(), kDatabaseError);
-  EXPECT_EQ(count(*db_, u"one"), 0);  // neither statement ran
-  // A closing semicolon, blanks and comments are no second statement.
+  for (std::u16string_view batch : {u"INSERT INTO one (id) VALUES (1); DROP TABLE one",
+                                     u"INSERT INTO one (id) VALUES (1) /* ; */ ; DROP TABLE one --",
+                                     u"INSERT INTO one (id) VALUES (length('x'';')); DROP TABLE one"}) {
+    auto e = failureOf([&] { run(*db_, batch); });
+    ASSERT_TRUE(e) << toUtf8(batch);
+    EXPECT_EQ(e->number(), kDatabaseError);
+    EXPECT_EQ(count(*db_, u"one"), 0);  // neither statement ran
+  }
+  // A closing semicolon, blanks and comments are no second statement, nor
+  // is a `;` inside quotes and comments.
   run(*db_, u"INSERT INTO one (id) VALUES (2);  -- the last one\n /* done */ ;");
-  EXPECT_EQ(count(*db_, u"one"), 1);
+  run(*db_, u"INSERT INTO one (id) VALUES (length('a;b')) /* ; */ -- ;");
+  EXPECT_EQ(count(*db_, u"one"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendSuite, ::testing::ValuesIn(backendCases()), caseName);

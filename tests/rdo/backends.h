@@ -24,8 +24,6 @@ struct Quirks {
   // it); false: the shortest text of the number ("1234.5"), since SQLite
   // keeps a NUMERIC value as an integer or a double.
   bool decimalKeepsScale = false;
-  // prepare() refuses a text holding a second statement after the first.
-  bool refusesSecondStatement = true;
 };
 
 struct BackendCase {

@@ -87,6 +87,8 @@ class OdbcConnection final : public Connection {
   explicit OdbcConnection(std::shared_ptr<Session> s) : s_(std::move(s)) {}
 
   std::unique_ptr<Statement> prepare(std::u16string_view sql) override {
+    if (holdsSecondStatement(sql, s_->family))
+      s_->failWith("42000", u"the statement text holds more than one statement; only one runs at a time");
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, s_->dbc, &stmt)))
       s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot open a statement (is the connection lost?)");
