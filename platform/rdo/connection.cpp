@@ -100,7 +100,11 @@ const host::MemberTable& RdoConnection::table() const {
     b.ro(u"Updatable", [](C& s) { return Variant(!s.backend().readOnly()); });
     b.ro(u"Version", [](C& s) { return Variant(s.backend().dbmsName()); });
     b.rw(u"QueryTimeout", [](C& s) { return Variant(s.queryTimeout); },
-         [](C& s, const Variant& v) { s.queryTimeout = host::toLong(v); });
+         [](C& s, const Variant& v) {
+           int32_t seconds = std::max(host::toLong(v), int32_t{0});
+           s.backend().setQueryTimeout(seconds);
+           s.queryTimeout = seconds;
+         });
     return b.build();
   }();
   return t;

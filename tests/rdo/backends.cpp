@@ -76,6 +76,7 @@ BackendCase postgresql() {
     return s.text();
   };
   c.quirks.decimalKeepsScale = true;
+  c.quirks.slowStatement = u"SELECT pg_sleep(30)";
   return c;
 }
 

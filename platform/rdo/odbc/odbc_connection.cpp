@@ -58,6 +58,18 @@ void Session::fail(SQLSMALLINT type, SQLHANDLE h, std::u16string_view otherwise,
     // drivers compile some statements only at execute).
     f.state = (f.native & 0xff) == SQLITE_ERROR ? "42000" : std::string(sqlite::sqlStateOf(f.native));
   }
+  if (const int32_t limit = clock->timeoutSeconds; limit > 0) {
+    const std::u16string seconds = fromUtf8(std::to_string(limit));
+    std::lock_guard lock(clock->mutex);
+    if (clock->fired) {
+      f.state = "HYT00";
+      f.text = u"the server did not answer within the query timeout of " + seconds +
+               u" seconds; the connection was closed (" + f.text + u")";
+    } else if (clock->cancelled || f.state == "57014" || f.state == "HYT00" || f.state == "HYT01") {
+      // The statement was ended at its timeout, by the server or by us.
+      f.state = "HYT00";
+    }
+  }
   raiseDbError(f.state, secrets.redact(std::move(f.text)));
 }
 
@@ -115,6 +127,14 @@ class OdbcConnection final : public Connection {
   std::u16string dbmsName() const override { return s_->dbmsName; }
   bool readOnly() const override { return s_->readOnly; }
 
+  void setQueryTimeout(int32_t seconds) override {
+    s_->clock->timeoutSeconds = seconds;
+    if (seconds > 0 && !s_->watched) {
+      watch(s_->clock);
+      s_->watched = true;
+    }
+  }
+
  private:
   void end(SQLSMALLINT how) {
     if (!s_->inTransaction) s_->failWith("25000", u"no transaction is open on this connection");
@@ -157,6 +177,7 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
 
   std::u16string text = target.connect.text();
   s->narrowUtf8 = target.family == DriverFamily::Sqlite;
+  const auto socketsBefore = openSockets();
   SQLRETURN rc;
   if (s->narrowUtf8) {
     std::string narrow = toUtf8(text);  // the database path among it
@@ -168,6 +189,7 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
   }
   if (!succeeded(rc)) s->fail(SQL_HANDLE_DBC, s->dbc, u"the driver refused the connection", "08001");
   s->connected = true;
+  findNewSocket(socketsBefore, *s->clock);
 
   if (options.readOnly) setConnectAttr(s->dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
 

@@ -83,9 +83,11 @@ class SqliteConnection final : public Connection {
   std::u16string_view backendName() const override { return u"sqlite"; }
   std::u16string dbmsName() const override { return u"SQLite"; }
   bool readOnly() const override { return db_->readOnly; }
+  void setQueryTimeout(int32_t seconds) override { db_->setQueryTimeout(seconds); }
 
  private:
   void run(const char* sql) {
+    db_->startClock();
     int rc = sqlite3_exec(db_->handle, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) db_->fail(rc);
   }
