@@ -24,14 +24,25 @@ RdoResultset::RdoResultset(Ref<RdoConnection> conn, std::u16string sql, std::vec
     : conn_(std::move(conn)), sql_(std::move(sql)), params_(std::move(params)), type_(type), lockType_(lockType) {
   stmt_ = conn_->run(sql_, params_);
   attach();
-  moveNextFromStart();
+  firstRow();
 }
 
 RdoResultset::RdoResultset(Ref<RdoConnection> conn, std::u16string sql, std::vector<Variant> params,
                            std::unique_ptr<Statement> executed)
     : conn_(std::move(conn)), sql_(std::move(sql)), params_(std::move(params)), stmt_(std::move(executed)) {
   attach();
-  moveNextFromStart();
+  firstRow();
+}
+
+void RdoResultset::firstRow() {
+  try {
+    moveNextFromStart();
+  } catch (...) {
+    // The constructor fails: no destructor will run, so the connection must
+    // forget the result set now.
+    close();
+    throw;
+  }
 }
 
 RdoResultset::~RdoResultset() {
