@@ -24,9 +24,13 @@ char16_t foldWidth(char16_t c) {
 
 char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
+// A character that continues a name, so a marker next to it is part of a
+// longer name ("$" too, as PostgreSQL reads names: "@TNCD$$" is no marker
+// followed by a dollar quote).
 bool isNameChar(char16_t c) {
   c = foldWidth(c);
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
+         c == u'$';
 }
 
 // Length of the quoted run starting at s[i] (a ' or "), the closing quote
@@ -138,7 +142,15 @@ std::u16string VornFuncImpl::CnvSQLWhere(std::u16string& where, std::u16string& 
   while (scan.next(p)) {
     std::u16string_view piece = s.substr(p.begin, p.end - p.begin);
     switch (p.part) {
-      case sql::Part::Code: out += withMarkerReplaced(piece, 0, u"'" + code + u"'"); break;
+      case sql::Part::Code: {
+        // A literal put in never runs into a neighbouring one: '' would join
+        // them, and an E'...' before it would read its backslashes.
+        std::u16string part = withMarkerReplaced(piece, 0, u"'" + code + u"'");
+        if (part.front() == u'\'' && !out.empty() && out.back() == u'\'') out += u' ';
+        out += part;
+        if (part.back() == u'\'' && p.end < s.size() && s[p.end] == u'\'') out += u' ';
+        break;
+      }
       // The opening quote (and the E) never starts a marker.
       case sql::Part::Literal: out += withMarkerReplaced(piece, 1, code); break;
       case sql::Part::EscapeLiteral: out += withMarkerReplaced(piece, 2, doubledBackslashes(code)); break;

@@ -46,9 +46,10 @@ struct Span {
   size_t begin, end;
 };
 
-// Calls `f(key, value, written)` for each pair of a connect string in
-// order, `written` being where the value stands in the text (inside its
-// braces, "}}" not yet made one).
+// Calls `f(key, value, whole, inner)` for each pair of a connect string in
+// order: `whole` is where the value is written in the text (its braces
+// included), `inner` the text inside its braces ("}}" not yet made one), or
+// `whole` again for a value without braces.
 template <class F>
 void forEachPair(std::u16string_view text, F&& f) {
   size_t i = 0;
@@ -66,16 +67,16 @@ void forEachPair(std::u16string_view text, F&& f) {
     while (i < n && text[i] != u'=' && text[i] != u';') ++i;
     std::u16string key(trimBlanks(text.substr(keyStart, i - keyStart)));
     if (i >= n || text[i] == u';') {
-      f(std::move(key), std::u16string(), Span{i, i});
+      f(std::move(key), std::u16string(), Span{i, i}, Span{i, i});
       continue;
     }
     ++i;  // '='
     while (i < n && isBlank(text[i])) ++i;
     std::u16string value;
-    Span written{i, i};
+    Span whole{i, i}, inner{i, i};
     if (i < n && text[i] == u'{') {
-      ++i;
-      written.begin = i;
+      inner.begin = ++i;
+      inner.end = n;
       bool closed = false;
       while (i < n) {
         if (text[i] == u'}') {
@@ -84,29 +85,29 @@ void forEachPair(std::u16string_view text, F&& f) {
             i += 2;
             continue;
           }
-          written.end = i;
-          ++i;
+          inner.end = i++;
           closed = true;
           break;
         }
         value += text[i++];
       }
-      if (!closed) written.end = n;
+      whole.end = i;
       if (closed) {
         // Anything between the closing brace and the next ";" stays with
         // the value rather than being lost.
         size_t restStart = i;
         while (i < n && text[i] != u';') ++i;
-        value += trimBlanks(text.substr(restStart, i - restStart));
-        if (!trimBlanks(text.substr(restStart, i - restStart)).empty()) written.end = i;
+        std::u16string_view rest = trimBlanks(text.substr(restStart, i - restStart));
+        value += rest;
+        if (!rest.empty()) whole.end = static_cast<size_t>(rest.data() + rest.size() - text.data());
       }
     } else {
       size_t valueStart = i;
       while (i < n && text[i] != u';') ++i;
       value = trimBlanks(text.substr(valueStart, i - valueStart));
-      written = Span{valueStart, valueStart + value.size()};
+      whole = inner = Span{valueStart, valueStart + value.size()};
     }
-    f(std::move(key), std::move(value), written);
+    f(std::move(key), std::move(value), whole, inner);
   }
 }
 
@@ -149,15 +150,15 @@ bool holdsConninfo(std::u16string_view key) { return namesEqual(key, u"pqopt") |
 }  // namespace
 
 ConnectString::ConnectString(std::u16string_view text) {
-  forEachPair(text, [&](std::u16string key, std::u16string value, Span) {
+  forEachPair(text, [&](std::u16string key, std::u16string value, Span, Span) {
     pairs_.emplace_back(std::move(key), std::move(value));
   });
 }
 
 std::u16string maskPasswords(std::u16string_view text) {
   std::vector<Span> secret;
-  forEachPair(text, [&](const std::u16string& key, const std::u16string&, Span at) {
-    if (isPasswordKey(key) && at.end > at.begin) secret.push_back(at);
+  forEachPair(text, [&](const std::u16string& key, const std::u16string&, Span whole, Span at) {
+    if (isPasswordKey(key) && whole.end > whole.begin) secret.push_back(whole);
     if (holdsConninfo(key))
       forEachConninfoPassword(text.substr(at.begin, at.end - at.begin), [&](Span p) {
         secret.push_back(Span{at.begin + p.begin, at.begin + p.end});
@@ -223,7 +224,9 @@ std::u16string ConnectString::redact(std::u16string message) const {
     if (value.find(u'}') != std::u16string::npos) secrets.push_back(escapedForBraces(value));
     secrets.push_back(std::move(value));
   };
-  for (const auto& [key, value] : pairs_) {
+  for (const auto& pair : pairs_) {
+    const std::u16string& key = pair.first;
+    const std::u16string& value = pair.second;
     if (isPasswordKey(key)) keep(value);
     if (!holdsConninfo(key)) continue;
     forEachConninfoPassword(value, [&](Span p) {

@@ -204,6 +204,10 @@ TEST_F(OperationsTest, CnvSQLWhereInsertsTheOperatorCodeAsALiteral) {
       // Inside E'...' a backslash of the code is doubled too: it escapes nothing.
       {u"a = E'x @TNCD'", u"\\' or 1=1 --", u"a = E'x \\\\'' or 1=1 --'"},
       {u"a = 'x @TNCD'", u"\\' or 1=1 --", u"a = 'x \\'' or 1=1 --'"},
+      // A literal put in next to another stays apart from it.
+      {u"x = E'a'@TNCD", u"\\'; drop table t; --", u"x = E'a' '\\''; drop table t; --'"},
+      {u"x = @TNCD'b'", u"7", u"x = '7' 'b'"},
+      {u"x = @TNCD$$ and y = @TNCD", u"$$; drop table t; --", u"x = @TNCD$$ and y = '$$; drop table t; --'"},
   };
   for (auto& c : cases) {
     std::u16string w = c.where, t = c.tncd;

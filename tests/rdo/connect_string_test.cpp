@@ -90,7 +90,9 @@ TEST(ConnectString, MaskPasswordsHidesEveryFormAndKeepsTheRest) {
   const Case cases[] = {
       {u"DSN=a;UID=u;PWD=secret", u"DSN=a;UID=u;PWD=****"},
       {u"ODBC;DSN=a;Password = pw ;X=1", u"ODBC;DSN=a;Password = **** ;X=1"},
-      {u"DSN=a;PWD={x;y}}z}", u"DSN=a;PWD={****}"},
+      {u"DSN=a;PWD={x;y}}z}", u"DSN=a;PWD=****"},
+      {u"DSN=a;PWD={x}y;UID=u", u"DSN=a;PWD=****;UID=u"},
+      {u"PWD={open;UID=u", u"PWD=****"},
       {u"DRIVER={PostgreSQL Unicode};pqopt={sslmode=require password=s3cret};UID=u",
        u"DRIVER={PostgreSQL Unicode};pqopt={sslmode=require password=****};UID=u"},
       {u"pqopt={password = 'a b\\' c' connect_timeout=3}", u"pqopt={password = **** connect_timeout=3}"},
