@@ -1,20 +1,29 @@
 # Installation: headers, libraries, vornctl, a CMake package config
 # (find_package(Vorn) gives Vorn::vornauto, Vorn::vornsub, ...) and
 # pkg-config files (vorn, vorn-sub, vorn-web, vorn-gym, vorn-func, vorn-host,
-# vorn-text).
+# vorn-text, vorn-rdo), the license and docs in share/doc/vorn and the
+# vornctl(1) man page.
 include(CMakePackageConfigHelpers)
 
 get_property(_vorn_targets GLOBAL PROPERTY VORN_INSTALL_TARGETS)
-install(TARGETS ${_vorn_targets} EXPORT VornTargets
+# Vorn::Vorn: every library at once.
+add_library(vorn_all INTERFACE)
+target_link_libraries(vorn_all INTERFACE ${_vorn_targets})
+set_target_properties(vorn_all PROPERTIES EXPORT_NAME Vorn)
+# The include folder comes from each target's INSTALL_INTERFACE, once.
+install(TARGETS ${_vorn_targets} vorn_all EXPORT VornTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET vornctl)
   install(TARGETS vornctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vornctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vorn DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/include/vorn/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 
 set(VORN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vorn)
 install(EXPORT VornTargets NAMESPACE Vorn:: DESTINATION ${VORN_CMAKE_DIR})
@@ -44,3 +53,4 @@ vorn_pkgconfig(vorn-gym vorngym "vorn" "VornGymCls: business vocabulary")
 vorn_pkgconfig(vorn-func vornfunc "vorn" "VornFuncCls: common functions")
 vorn_pkgconfig(vorn-host vornhost "vorn" "In-memory host form model and headless runtime")
 vorn_pkgconfig(vorn-text vorntext "vorn" "System code page, text files, DOS-style paths, value formatting")
+vorn_pkgconfig(vorn-rdo vornrdo "vorn-host" "Data-access objects over native SQLite and ODBC")

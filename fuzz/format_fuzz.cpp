@@ -1,11 +1,13 @@
 // Format on arbitrary patterns and values. The input is UTF-16 code units:
 // the first unit picks the value's kind, the units up to the first U+0000 are
 // the pattern, the rest the value's text (or its number).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "vorn/automation/datetime.h"
 #include "vorn/automation/error.h"
 #include "vorn/text/format.h"
 
@@ -41,5 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   }
   vorn::text::signedNumberText(number);
+  // The value and the digits of number text come from one reading: they
+  // agree on the sign, and a text is never both a number and a date.
+  if (auto n = vorn::parseNumberText(text)) {
+    auto d = vorn::numberDigitsOfText(text);
+    if (d && d->negative != std::signbit(*n)) __builtin_trap();
+    if (vorn::parseDateText(text)) __builtin_trap();
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "vorn/gym/vorngym.h"
 
 #include "vorn/frame/slots.h"
+#include "foundation/frame/not_built.h"
 
 namespace vorn {
 
@@ -36,7 +37,7 @@ const MethodTable& VornGymCls::table() const {
       method<&C::SetTrkb>(u"SetTrkb", {{u"trkb", P::StringArray}}, P::Int16),
       method<&C::SetTrkbCtl>(u"SetTrkbCtl", {{u"ctl", P::Variant}}, P::None),
       method<&C::DspTrkb>(u"DspTrkb", {{u"ctl", P::Variant}, {u"trkb", P::String}}, P::None),
-  });
+  }, frame::notBuiltMethods());
   return t;
 }
 

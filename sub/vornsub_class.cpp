@@ -4,6 +4,7 @@
 
 #include "vorn/frame/slots.h"
 #include "vorn/host/runtime.h"
+#include "foundation/frame/not_built.h"
 
 namespace vorn {
 
@@ -122,7 +123,7 @@ const MethodTable& VornSubCls::table() const {
       method<&C::ShowAboutDlg>(u"ShowAboutDlg", {{u"fm", P::Variant}, {u"verlist", P::String}, {u"dlltitle", P::String}, {u"dllcopyright", P::String}, {u"dllverlist", P::String}, {u"cklv", P::String}, {u"title", P::String}, {u"pgm", P::String}, {u"copyr", P::String}}, P::None),
       method<&C::ChkTimer>(u"ChkTimer", {{u"fm", P::Variant}, {u"chk", P::Int32}, {u"eck", P::Int32}, {u"sys", P::Int32}, {u"hwd", P::Variant}, {u"ini", P::String}, {u"dbg", P::String}, {u"title", P::String}, {u"ct", P::Int16}, {u"ect", P::Int32}, {u"sysc", P::Boolean}}, P::None),
       method<&C::RunExcel>(u"RunExcel", {{u"fnm", P::String}, {u"hwd", P::Variant}, {u"ini", P::String}, {u"dbg", P::String}}, P::Boolean),
-  });
+  }, frame::notBuiltMethods());
   return t;
 }
 

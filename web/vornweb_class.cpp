@@ -3,6 +3,7 @@
 #include "vorn/web/vornweb.h"
 
 #include "vorn/frame/slots.h"
+#include "foundation/frame/not_built.h"
 
 namespace vorn {
 
@@ -72,7 +73,7 @@ const MethodTable& VornWebCls::table() const {
       method<&C::WebBrdAdd>(u"WebBrdAdd", {{u"cn", P::Variant}, {u"kb", P::Variant}, {u"fl", P::Variant}, {u"text1", P::Variant}, {u"text2", P::Variant}, {u"text3", P::Variant}, {u"text4", P::Variant}}, P::Boolean),
       method<&C::GetWebFld>(u"GetWebFld", {{u"fs", P::Variant}, {u"ph", P::Variant}, {u"hm1", P::Variant}, {u"hm2", P::Variant}, {u"hm3", P::Variant}, {u"hm4", P::Variant}}, P::String),
       method<&C::GetWebFldIni>(u"GetWebFldIni", {{u"fs", P::Variant}, {u"ph", P::Variant}, {u"hm1", P::Variant}, {u"hm2", P::Variant}, {u"hm3", P::Variant}, {u"hm4", P::Variant}, {u"in1", P::Variant}, {u"in2", P::Variant}, {u"in3", P::Variant}, {u"in4", P::Variant}, {u"ini", P::Variant}, {u"scmgbms", P::Variant}, {u"scmpgms", P::Variant}, {u"scmprvs", P::Variant}, {u"dsn", P::Variant}}, P::String),
-  });
+  }, frame::notBuiltMethods());
   return t;
 }
 

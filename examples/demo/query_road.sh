@@ -12,9 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-# An optional registration file instead of the user's (the demo test uses one).
-vornctl=("$build/bin/vornctl")
-if [[ -n ${2:-} ]]; then vornctl+=(--registry "$2"); fi
+# The registration file run.sh registered the libraries in.
+vornctl=("$build/bin/vornctl" --registry "${2:-$build/components.ini}")
 work="$build/demo"
 rm -rf "$work"
 mkdir -p "$work/prog" "$work/pini"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A walk through the components with vornctl, from a built tree:
 #   examples/demo/run.sh [BUILD_DIR [REGISTRATION_FILE]]
-# Registers the libraries of BUILD_DIR in the user's registration file (so
-# that `vornctl call ...` works afterwards without options), lists the
+# Registers the libraries of BUILD_DIR in REGISTRATION_FILE (default
+# BUILD_DIR/components.ini; afterwards `VORN_REGISTRY=that-file vornctl ...`
+# finds them), lists the
 # classes and their method tables, collects the version texts for an about
 # dialog late-bound, runs the query and entry roads of the standard forms on
 # an embedded SQLite database, and shows how a failure answers.
@@ -10,8 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 # An optional registration file instead of the user's (the demo test uses one).
-vornctl=("$build/bin/vornctl")
-if [[ -n ${2:-} ]]; then vornctl+=(--registry "$2"); fi
+registration=${2:-$build/components.ini}
+vornctl=("$build/bin/vornctl" --registry "$registration")
 lib="$build/lib"
 
 step() { printf '\n== %s\n' "$*"; }
@@ -50,7 +51,7 @@ call gym SetVerGym $ver $verl $title $copy $list
 print $title $list
 SCRIPT
 
-examples/demo/query_road.sh "$build" "${2:-}"
+examples/demo/query_road.sh "$build" "$registration"
 
 step "a failure answers with an automation error: a database file that is not there"
 if "${vornctl[@]}" script - <<'SCRIPT'; then

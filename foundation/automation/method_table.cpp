@@ -25,7 +25,8 @@ VarType arrayElemFor(ParamType t) noexcept {
 
 }  // namespace detail
 
-MethodTable::MethodTable(std::u16string_view className, std::vector<MethodEntry> entries)
+MethodTable::MethodTable(std::u16string_view className, std::vector<MethodEntry> entries,
+                         std::span<const std::u16string_view> notBuilt)
     : className_(className), entries_(std::move(entries)) {
   infos_.reserve(entries_.size());
   for (size_t k = 0; k < entries_.size(); ++k) {
@@ -34,6 +35,8 @@ MethodTable::MethodTable(std::u16string_view className, std::vector<MethodEntry>
       throw std::logic_error("method table of " + toUtf8(className) + ": " + toUtf8(e.info.name) +
                              " lists a different number of parameters than it takes");
     infos_.push_back(e.info);
+    for (std::u16string_view n : notBuilt)
+      if (n == e.info.name) infos_.back().built = false;
     ids_.emplace(std::u16string(e.info.name), static_cast<DispId>(k + 1));
   }
 }
@@ -50,8 +53,10 @@ Variant MethodTable::invoke(Dispatch& self, DispId id, uint8_t kind, std::span<V
   }
   const MethodEntry& e = entries_[static_cast<size_t>(id - 1)];
   auto where = [&] { return std::u16string(className_) + u"." + std::u16string(e.info.name); };
-  if (!(kind & kGetOrCall)) raise(err::kWrongArgCount, where());
-  if (args.size() != e.info.params.size()) raise(err::kWrongArgCount, where());
+  if (!(kind & kGetOrCall)) raise(err::kWrongArgCount, where() + u" is a method: it cannot be assigned");
+  if (args.size() != e.info.params.size())
+    raise(err::kWrongArgCount, where() + u": " + fromUtf8(std::to_string(e.info.params.size())) +
+                                   u" arguments expected, " + fromUtf8(std::to_string(args.size())) + u" given");
   for (size_t k = 0; k < args.size(); ++k)
     if (args[k].isMissing()) raise(err::kArgumentNotOptional, where() + u": " + std::u16string(e.info.params[k].name));
   try {

@@ -1,12 +1,10 @@
 // Conversions of Variant values under the automation rules.
 #include <cfloat>
-#include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <type_traits>
 
+#include "value_text.h"
 #include "vorn/automation/datetime.h"
 #include "vorn/automation/dispatch.h"
 #include "vorn/automation/error.h"
@@ -55,91 +53,13 @@ T integerOf(const Variant& v) {
   return static_cast<T>(r);
 }
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
-
-std::u16string_view trimBlanks(std::u16string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::optional<double> parseRadix(std::u16string_view digits, int radix) {
-  if (digits.empty() || digits.size() > (radix == 16 ? 8u : 11u)) return std::nullopt;
-  uint64_t value = 0;
-  for (char16_t c : digits) {
-    int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (radix == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (radix == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return std::nullopt;
-    if (d >= radix) return std::nullopt;
-    value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
-  }
-  if (value > 0xFFFFFFFFull) return std::nullopt;
-  // Up to four hex digits (or a value that fits) read as a 16-bit integer.
-  if (value <= 0xFFFF && (radix == 16 ? digits.size() <= 4 : value <= 0177777))
-    return static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(value)));
-  return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(value)));
-}
-
 }  // namespace
-
-std::optional<double> parseNumberText(std::u16string_view s) {
-  s = trimBlanks(s);
-  if (s.size() >= 2 && s[0] == u'&') {
-    if (s[1] == u'H' || s[1] == u'h') return parseRadix(s.substr(2), 16);
-    if (s[1] == u'O' || s[1] == u'o') return parseRadix(s.substr(2), 8);
-    return std::nullopt;
-  }
-  std::string ascii;
-  size_t i = 0;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ascii += static_cast<char>(s[i++]);
-  bool digits = false;
-  while (i < s.size() && ((s[i] >= u'0' && s[i] <= u'9') || (s[i] == u',' && digits))) {
-    if (s[i] != u',') ascii += static_cast<char>(s[i]);
-    digits = true;
-    ++i;
-  }
-  if (i < s.size() && s[i] == u'.') {
-    ascii += '.';
-    ++i;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
-      ascii += static_cast<char>(s[i++]);
-      digits = true;
-    }
-  }
-  if (!digits) return std::nullopt;
-  if (i < s.size() && (s[i] == u'E' || s[i] == u'e' || s[i] == u'D' || s[i] == u'd')) {
-    ascii += 'e';
-    ++i;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ascii += static_cast<char>(s[i++]);
-    bool exp = false;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
-      ascii += static_cast<char>(s[i++]);
-      exp = true;
-    }
-    if (!exp) return std::nullopt;
-  }
-  if (i != s.size()) return std::nullopt;
-  double d = std::strtod(ascii.c_str(), nullptr);
-  if (std::isinf(d)) return std::nullopt;
-  return d;
-}
-
-std::u16string generalNumberText(double d, int significantDigits) {
-  if (d == 0) return u"0";
-  if (std::isnan(d)) return u"NaN";
-  if (std::isinf(d)) return d > 0 ? u"INF" : u"-INF";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", significantDigits, d);
-  return fromUtf8(buf);
-}
 
 bool Variant::toBool() const {
   if (isNull() || isEmpty()) return false;
   if (const auto* b = getIf<VBool>()) return b->raw != 0;
   if (const auto* s = stringIf()) {
-    std::u16string_view t = trimBlanks(*s);
+    std::u16string_view t = detail::trimValueBlanks(*s);
     if (namesEqual(t, u"True")) return true;
     if (namesEqual(t, u"False")) return false;
     if (auto d = parseNumberText(t)) return *d != 0;
@@ -169,10 +89,11 @@ float Variant::toR4() const {
 Date Variant::toDate() const {
   if (const auto* d = getIf<Date>()) return *d;
   if (const auto* s = stringIf()) {
+    // Only date text is a date: number text such as "36925" is not.
     if (auto d = parseDateText(*s)) return *d;
-    if (auto n = parseNumberText(*s)) return Date{*n};
     raise(err::kTypeMismatch);
   }
+  if (isObject()) return valueOf().toDate();
   Date d{numberOf(*this)};
   splitDate(d);  // range check
   return d;

@@ -5,6 +5,7 @@
 #include "data_grid.h"
 #include "recordset_impl.h"
 #include "runtime_impl.h"
+#include "vorn/registry/registry.h"
 
 namespace vorn::host {
 
@@ -33,6 +34,31 @@ void DataControl::setRecordset(Ref<Dispatch> rs) {
   notifyBound(DesignScope::active());
 }
 
+namespace {
+
+// The database provider. When none is installed (a program that does not
+// link the data-access library, or whose linker dropped it because no
+// function of it is called), the library is loaded through the class
+// registry, which installs it. A connect string with no provider to run it
+// is an error, never an empty result.
+const RecordsetProvider& neededDatabaseProvider(std::u16string_view control) {
+  if (databaseProvider()) return databaseProvider();
+  std::u16string why;
+  try {
+    registry::CreateObject(u"VornRdo.rdoEngine");
+  } catch (const AutomationError& e) {
+    why = e.description();
+  }
+  if (!databaseProvider())
+    raise(err::kCannotCreateObject,
+          u"the data control " + std::u16string(control) +
+              u" has a ConnectionString but no data-access library is loaded (register libvornrdo.so: "
+              u"vornctl register LIBDIR/libvornrdo.so)" + (why.empty() ? u"" : u": " + why));
+  return databaseProvider();
+}
+
+}  // namespace
+
 void DataControl::refresh() {
   RecordsetRequest req{connectionString, recordSource, name(), recordset_};
   Ref<Dispatch> rs;
@@ -41,10 +67,7 @@ void DataControl::refresh() {
     const RecordsetProvider& shared = runtime().recordsetProvider();
     if (shared) rs = shared(req);
   }
-  if (!rs && !connectionString.empty()) {
-    const RecordsetProvider& db = databaseProvider();
-    if (db) rs = db(req);
-  }
+  if (!rs && !connectionString.empty()) rs = neededDatabaseProvider(name())(req);
   if (!rs) rs = makeRecordset(design.value_or(RecordTable{}));
   recordset_ = std::move(rs);
   notifyBound(false);

@@ -65,10 +65,14 @@ class MemberTable {
     return &entries_[static_cast<size_t>(id - 1)];
   }
   std::span<const MemberEntry> entries() const noexcept { return entries_; }
+  // The members described for listings (vornctl methods): index and call
+  // arguments as Variants, properties marked readable or writable.
+  std::span<const MemberInfo> infos() const noexcept { return infos_; }
 
  private:
   std::u16string_view className_;
   std::vector<MemberEntry> entries_;
+  std::vector<MemberInfo> infos_;
   std::unordered_map<std::u16string, DispId, NameHash, NameEq> ids_;
   DispId default_ = kUnknownMember;
 };
@@ -90,6 +94,7 @@ class ModelObject : public Dispatch {
   DispId idOf(std::u16string_view name) const override { return table().idOf(name); }
   Variant invoke(DispId id, uint8_t kind, std::span<Variant> args) override;
   std::u16string memberName(DispId id) const override;
+  std::span<const MemberInfo> members() const override { return cachedTable().infos(); }
 
   virtual const MemberTable& table() const = 0;
   // table(), asked once: every object of a class answers the same table.

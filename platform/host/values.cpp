@@ -99,8 +99,8 @@ void raiseCannotSize(std::u16string_view name) {
   raiseWith(errors::kCannotSizeWindow, u"フォームが最小化または最大化されているときは、移動やサイズ変更はできません。",
             name);
 }
-void raiseNoCurrentRecord() {
-  raiseWith(errors::kNoCurrentRecord, u"カレント レコードがありません。", {});
+void raiseNoCurrentRecord(std::u16string_view detail) {
+  raiseWith(errors::kNoCurrentRecord, u"カレント レコードがありません。", detail);
 }
 void raiseItemNotFound(std::u16string_view detail) {
   raiseWith(errors::kItemNotFound, u"要求された名前、または序数に対応する項目がコレクションに見つかりません。", detail);

@@ -41,7 +41,7 @@ std::u16string numberText(double v);
 [[noreturn]] void raiseNeedIndex(std::u16string_view name);       // 344
 [[noreturn]] void raiseCannotFocus(std::u16string_view name);     // 5
 [[noreturn]] void raiseCannotSize(std::u16string_view name);      // 384
-[[noreturn]] void raiseNoCurrentRecord();                         // 3021
+[[noreturn]] void raiseNoCurrentRecord(std::u16string_view detail = {});  // 3021
 [[noreturn]] void raiseItemNotFound(std::u16string_view detail);  // 3265
 [[noreturn]] void raiseSubscript(std::u16string_view detail);     // 9
 

@@ -3,6 +3,7 @@
 #include "platform/host/values.h"
 #include "platform/rdo/errors.h"
 #include "platform/rdo/objects.h"
+#include "platform/rdo/sqlite/sqlite_connect_string.h"
 #include "vorn/rdo/rdo.h"
 #include "vorn/frame/version.h"
 
@@ -24,6 +25,9 @@ thread_local Ref<RdoEngine> threadEngine;
 // a data source name alone becomes "DSN=<name>". The engine never prompts:
 // there is no one to ask, so a missing setting is an error.
 std::u16string connectTextOf(const std::u16string& dsName, const std::u16string& connect) {
+  // SQLITE=... and a plain database path: the backend's own parser decides,
+  // as for every other entry point, and the text goes on as written.
+  if (sqlite::isSqliteConnectString(connect)) return connect;
   ConnectString cs(connect);
   if (!dsName.empty() && !cs.has(u"DSN") && !cs.has(u"DRIVER") && !cs.has(u"SQLITE")) {
     ConnectString named(u"DSN=" + dsName);
@@ -109,8 +113,16 @@ host::RecordsetProvider dataControlProvider() {
 void connectDataControls() { host::setDatabaseProvider(dataControlProvider()); }
 
 namespace {
-// Linking the library is enough for data controls to reach the database.
-const bool installed = (connectDataControls(), true);
+// Loading the library is enough for data controls to reach the database.
+// The provider goes again when the library is unloaded (registering it
+// loads and unloads it), so the host model never calls into unmapped code.
+struct ProviderWhileLoaded {
+  ProviderWhileLoaded() { connectDataControls(); }
+  ~ProviderWhileLoaded() { host::setDatabaseProvider(nullptr); }
+  ProviderWhileLoaded(const ProviderWhileLoaded&) = delete;
+  ProviderWhileLoaded& operator=(const ProviderWhileLoaded&) = delete;
+};
+const ProviderWhileLoaded installed;
 Ref<Dispatch> createInstance() { return engine(); }
 }  // namespace
 

@@ -14,7 +14,7 @@ using host::TableBuilder;
 namespace {
 
 [[noreturn]] void raiseNoCurrentRow() {
-  raise(host::errors::kNoCurrentRecord, u"rdoResultset");
+  host::raiseNoCurrentRecord(u"rdoResultset");
 }
 
 }  // namespace
@@ -273,13 +273,13 @@ RdoColumn& RdoColumns::item(const Variant& key) {
   int i = -1;
   if (const std::u16string* name = key.stringIf()) {
     i = rs.columnIndex(*name);
-    if (i < 0) raise(host::errors::kItemNotFound, u"rdoColumns(\"" + *name + u"\")");
+    if (i < 0) host::raiseItemNotFound(u"rdoColumns(\"" + *name + u"\")");
   } else if (const auto* small = key.getIf<int16_t>()) {
     i = *small;
-    if (i < 0 || i >= rs.columnCount()) raise(host::errors::kItemNotFound, u"rdoColumns(" + host::numberText(i) + u")");
+    if (i < 0 || i >= rs.columnCount()) host::raiseItemNotFound(u"rdoColumns(" + host::numberText(i) + u")");
   } else {
     i = host::toIndex(key);
-    if (i < 0 || i >= rs.columnCount()) raise(host::errors::kItemNotFound, u"rdoColumns(" + host::numberText(i) + u")");
+    if (i < 0 || i >= rs.columnCount()) host::raiseItemNotFound(u"rdoColumns(" + host::numberText(i) + u")");
   }
   return *columns_[static_cast<size_t>(i)];
 }

@@ -175,7 +175,11 @@ void callRegistrationEntry(const std::filesystem::path& library, const char* ent
   std::u16string reason = detail::takeWriteFailure();
   dlclose(handle);
   if (hr != hr::kOk) {
-    std::u16string text = fromUtf8(std::string(entryName) + " of " + abs.string() + " failed (" + hex(hr) + ")");
+    const char* meaning = hr == hr::kSelfRegClass       ? ", the class could not be registered"
+                          : hr == hr::kClassNotAvailable ? ", the class is not available"
+                                                         : "";
+    std::u16string text =
+        fromUtf8(std::string(entryName) + " of " + abs.string() + " failed (" + hex(hr) + meaning + ")");
     if (!reason.empty()) text += u": " + reason;
     // A refused registration reports the entry point's result code, as an
     // automation client sees a failure that maps to no run-time error.

@@ -8,6 +8,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "registration_file.h"
@@ -118,13 +120,39 @@ std::filesystem::path defaultRegistrationFile() {
   return std::filesystem::path(found->pw_dir) / ".config" / "vorn" / "components.ini";
 }
 
+namespace {
+std::filesystem::path fromEnvironment(const char* name) {
+  const char* v = secure_getenv(name);
+  if (!v || !*v) return {};
+  return std::filesystem::absolute(v).lexically_normal();
+}
+}  // namespace
+
 std::filesystem::path registrationFile() {
   {
     std::lock_guard lock(locationMutex);
     if (!overridePath().empty()) return overridePath();
   }
+  if (auto env = fromEnvironment("VORN_REGISTRY"); !env.empty()) return env;
   return defaultRegistrationFile();
 }
+
+std::filesystem::path systemRegistrationFile() {
+  if (auto env = fromEnvironment("VORN_SYSTEM_REGISTRY"); !env.empty()) return env;
+  return std::filesystem::path(VORN_SYSCONFDIR) / "vorn" / "components.ini";
+}
+
+namespace {
+// The files read, first wins: the registration file, then the system layer
+// when it is another file that exists.
+std::vector<std::filesystem::path> readLayers() {
+  std::vector<std::filesystem::path> files{registrationFile()};
+  std::filesystem::path sys = systemRegistrationFile();
+  std::error_code ec;
+  if (sys != files[0] && std::filesystem::exists(sys, ec)) files.push_back(std::move(sys));
+  return files;
+}
+}  // namespace
 
 void setRegistrationFile(std::filesystem::path p) {
   // Made absolute now, so that a later change of the working folder does
@@ -137,28 +165,37 @@ void setRegistrationFile(std::filesystem::path p) {
 // ---- classes --------------------------------------------------------------
 
 std::vector<ClassEntry> classes() {
-  auto file = registrationFile();
-  auto doc = detail::loadRegistrationFile(file);
   std::vector<ClassEntry> out;
-  for (const std::string& name : doc->sectionNames())
-    if (auto e = entryOf(*doc, name, file)) out.push_back(std::move(*e));
+  for (const auto& file : readLayers()) {
+    auto doc = detail::loadRegistrationFile(file);
+    for (const std::string& name : doc->sectionNames()) {
+      auto e = entryOf(*doc, name, file);
+      if (!e) continue;
+      bool shadowed = std::any_of(out.begin(), out.end(), [&](const ClassEntry& o) {
+        return namesMatch(toUtf8(o.progId), toUtf8(e->progId)) || o.clsid == e->clsid;
+      });
+      if (!shadowed) out.push_back(std::move(*e));
+    }
+  }
   return out;
 }
 
 std::optional<ClassEntry> findClass(std::u16string_view progId) {
-  auto file = registrationFile();
-  auto doc = detail::loadRegistrationFile(file);
   std::string wanted = toUtf8(progId);
-  for (const std::string& name : doc->sectionNames())
-    if (namesMatch(name, wanted)) return entryOf(*doc, name, file);
+  for (const auto& file : readLayers()) {
+    auto doc = detail::loadRegistrationFile(file);
+    for (const std::string& name : doc->sectionNames())
+      if (namesMatch(name, wanted)) return entryOf(*doc, name, file);
+  }
   return std::nullopt;
 }
 
 std::optional<ClassEntry> findClass(const Guid& clsid) {
-  auto file = registrationFile();
-  auto doc = detail::loadRegistrationFile(file);
-  for (const std::string& name : doc->sectionNames())
-    if (auto e = entryOf(*doc, name, file); e && e->clsid == clsid) return e;
+  for (const auto& file : readLayers()) {
+    auto doc = detail::loadRegistrationFile(file);
+    for (const std::string& name : doc->sectionNames())
+      if (auto e = entryOf(*doc, name, file); e && e->clsid == clsid) return e;
+  }
   return std::nullopt;
 }
 
@@ -200,11 +237,19 @@ void removeClass(const Guid& clsid) {
 // ---- settings -------------------------------------------------------------
 
 std::optional<std::string> setting(std::string_view section, std::string_view key) {
-  return detail::loadRegistrationFile(registrationFile())->get(section, key);
+  for (const auto& file : readLayers())
+    if (auto v = detail::loadRegistrationFile(file)->get(section, key)) return v;
+  return std::nullopt;
 }
 
 std::vector<std::pair<std::string, std::string>> settings(std::string_view section) {
-  return detail::loadRegistrationFile(registrationFile())->entries(section);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& file : readLayers())
+    for (auto& [k, v] : detail::loadRegistrationFile(file)->entries(section)) {
+      bool shadowed = std::any_of(out.begin(), out.end(), [&](const auto& o) { return namesMatch(o.first, k); });
+      if (!shadowed) out.emplace_back(k, v);
+    }
+  return out;
 }
 
 void writeSetting(std::string_view section, std::string_view key, std::string_view value) {

@@ -1,10 +1,43 @@
 #include "vorn/registry/server.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include "vorn/registry/registry.h"
 
 namespace vorn::server {
+
+namespace {
+
+// The file a library is registered by: the one named by its SONAME beside the
+// file it was loaded from (libvornsub.so.2 for the development link
+// libvornsub.so), so that installing a new development link or removing it
+// does not move a registered class. A library without a SONAME, or whose
+// SONAME file is not there, is registered by the file it was loaded from.
+std::filesystem::path libraryFile(const void* anchor, const char* loadedFrom) {
+  std::filesystem::path loaded = std::filesystem::absolute(loadedFrom);
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (!dladdr1(anchor, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map || !map->l_ld) return loaded;
+  const char* strtab = nullptr;
+  const char* soname = nullptr;
+  ElfW(Xword) sonameOffset = 0;
+  bool hasSoname = false;
+  for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag == DT_STRTAB) strtab = reinterpret_cast<const char*>(d->d_un.d_ptr);
+    if (d->d_tag == DT_SONAME) {
+      sonameOffset = d->d_un.d_val;
+      hasSoname = true;
+    }
+  }
+  if (!strtab || !hasSoname) return loaded;
+  soname = strtab + sonameOffset;
+  std::filesystem::path byName = loaded.parent_path() / soname;
+  std::error_code ec;
+  return std::filesystem::exists(byName, ec) ? byName : loaded;
+}
+
+}  // namespace
 
 int32_t registerServer(const ServerClass& cls, const void* anchor) noexcept {
   try {
@@ -13,7 +46,7 @@ int32_t registerServer(const ServerClass& cls, const void* anchor) noexcept {
     registry::ClassEntry e;
     e.progId = std::u16string(cls.progId);
     e.clsid = cls.clsid;
-    e.library = std::filesystem::absolute(info.dli_fname);
+    e.library = libraryFile(anchor, info.dli_fname);
     e.typeLib = std::u16string(cls.typeLib);
     e.version = std::string(cls.version);
     registry::writeClass(e);

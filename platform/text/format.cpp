@@ -19,25 +19,60 @@ namespace vorn::text {
 namespace {
 
 using fmt::Compiled;
+using fmt::Decimal;
 
-// The value as a number and the significant digits it carries.
+// The value as a number and the significant digits it carries; number text
+// also carries its own digits (`text`), which may be more than a double holds.
 struct Number {
   double x = 0;
   int sig = 15;
+  std::optional<NumberDigits> text;
+
+  bool negative() const { return text ? text->negative && !text->digits.empty() : x < 0; }
+  // The magnitude's digits: the text's own where they fit, else the double's.
+  Decimal decimal() const {
+    if (text)
+      if (auto d = fmt::decimalOf(*text)) return *d;
+    return fmt::decimalOf(std::fabs(x), sig);
+  }
 };
 
 std::optional<Number> numberOf(const Variant& v) {
   if (v.isEmpty()) return Number{};
-  if (const auto* d = v.getIf<double>()) return Number{*d, 15};
-  if (const auto* i = v.getIf<int32_t>()) return Number{static_cast<double>(*i), 15};
-  if (const auto* i = v.getIf<int16_t>()) return Number{static_cast<double>(*i), 15};
-  if (const auto* b = v.getIf<uint8_t>()) return Number{static_cast<double>(*b), 15};
-  if (const auto* f = v.getIf<float>()) return Number{*f, 7};
-  if (const auto* b = v.getIf<VBool>()) return Number{b->raw ? -1.0 : 0.0, 15};
-  if (const auto* d = v.getIf<Date>()) return Number{d->serial, 15};
+  if (const auto* d = v.getIf<double>()) return Number{*d, 15, {}};
+  if (const auto* i = v.getIf<int32_t>()) return Number{static_cast<double>(*i), 15, {}};
+  if (const auto* i = v.getIf<int16_t>()) return Number{static_cast<double>(*i), 15, {}};
+  if (const auto* b = v.getIf<uint8_t>()) return Number{static_cast<double>(*b), 15, {}};
+  if (const auto* f = v.getIf<float>()) return Number{*f, 7, {}};
+  if (const auto* b = v.getIf<VBool>()) return Number{b->raw ? -1.0 : 0.0, 15, {}};
+  if (const auto* d = v.getIf<Date>()) return Number{d->serial, 15, {}};
   if (const auto* s = v.stringIf())
-    if (auto n = parseNumberText(*s)) return Number{*n, 15};
+    if (auto n = parseNumberText(*s)) return Number{*n, 15, numberDigitsOfText(*s)};
   return std::nullopt;
+}
+
+// The general number text; number text with more significant digits than a
+// double shows is written with all of them, without an exponent.
+std::u16string generalText(const Number& n) {
+  if (!n.text || n.text->digits.size() <= 15 || !fmt::decimalOf(*n.text)) return generalNumberText(n.x, n.sig);
+  const NumberDigits& t = *n.text;
+  const long len = static_cast<long>(t.digits.size());
+  std::u16string out = t.negative ? u"-" : u"";
+  auto digits = [&](long from, long to) {  // digit k of the text, 0 outside it
+    for (long k = from; k < to; ++k)
+      out.push_back(k >= 0 && k < len ? static_cast<char16_t>(t.digits[static_cast<size_t>(k)]) : u'0');
+  };
+  if (t.point <= 0) {
+    out += u"0.";
+    digits(t.point, len);
+  } else {
+    digits(0, t.point);
+    if (len > t.point) {
+      out.push_back(u'.');
+      digits(t.point, len);
+    }
+  }
+  return out;
 }
 
 std::optional<double> serialOf(const Variant& v) {
@@ -73,17 +108,17 @@ std::u16string numberText(const Compiled& c, const Variant& v) {
   if (!n) return plainText(v);
   if (!std::isfinite(n->x)) return generalNumberText(n->x);
   auto has = [&](size_t k) { return c.num.size() > k && !c.num[k].empty; };
-  const double a = std::fabs(n->x);
-  bool negative = n->x < 0;
-  // A negative value whose digits all round away is shown as zero.
-  if (negative && fmt::numberRoundsToZero(has(1) ? c.num[1] : c.num[0], a, n->sig)) negative = false;
-  const bool zero = a == 0 || (n->x < 0 && !negative);
+  // A negative value keeps its sign and its section even when its shown
+  // digits round to zero; only zero itself (negative zero too) is zero.
+  const fmt::Decimal d = n->decimal();
+  const bool zero = d.n == 0;
+  const bool negative = !zero && n->negative();
   const bool sign = negative && !has(1);
   const fmt::NumSection& s = zero ? (has(2) ? c.num[2] : c.num[0]) : negative && has(1) ? c.num[1] : c.num[0];
   // An empty section (";;" or an empty first section) shows the general text.
-  if (s.empty) return generalNumberText(zero ? 0.0 : negative ? -a : a, n->sig);
+  if (s.empty) return zero ? u"0" : generalText(*n);
   out.reserve(16);
-  fmt::appendNumber(s, zero ? 0.0 : a, n->sig, sign, out);
+  fmt::appendNumber(s, d, sign, out);
   return out;
 }
 
@@ -187,7 +222,7 @@ std::u16string Format(const Variant& value, std::u16string_view pattern) {
       if (v->isNull()) return {};
       std::optional<Number> n = numberOf(*v);
       if (!n) return plainText(*v);
-      return generalNumberText(n->x, n->sig);
+      return generalText(*n);
     }
     case Compiled::Kind::YesNo: return choiceText(*v, u"Yes", u"No");
     case Compiled::Kind::TrueFalse: return choiceText(*v, u"True", u"False");

@@ -88,7 +88,7 @@ Scan scanSection(std::u16string_view p) {
       case u'@': case u'&': case u'<': case u'>': case u'!': s.string = true; break;
       case u'0': case u'#': s.digits = true; break;
       case u'y': case u'm': case u'd': case u'h': case u'n': case u's':
-      case u'q': case u'w': case u'c': s.date = true; break;
+      case u'q': case u'w': case u'c': case u'g': case u'e': s.date = true; break;
       case u't':
         if (runLength(p, i) >= 5) s.date = true;
         break;
@@ -335,6 +335,16 @@ DateSection compileDate(std::u16string_view p) {
           else addLit(items, p.substr(i, run)), take = run;
           break;
         case u'c': add(DateItem::General); break;
+        case u'g': {
+          static constexpr DateItem::Kind k[] = {DateItem::EraInitial, DateItem::EraShort, DateItem::EraName};
+          take = std::min<size_t>(run, 3);
+          add(k[take - 1]);
+          break;
+        }
+        case u'e':
+          take = std::min<size_t>(run, 2);
+          add(take == 2 ? DateItem::EraYear2 : DateItem::EraYear);
+          break;
         default: addLit(items, p.substr(i, 1)); break;
       }
     }

@@ -2,12 +2,16 @@
 // locale: weekday names 日 to 土 (abbreviated) and 日曜日 to 土曜日, the
 // abbreviated month name is the month number and the full one ends in 月,
 // the long date is "yyyy年m月d日", the short date "yyyy/mm/dd", the long time
-// "h:nn:ss", and the locale's AM/PM designators are 午前 and 午後.
+// "h:nn:ss", and the locale's AM/PM designators are 午前 and 午後. The era
+// placeholders write the Japanese era: g its initial (H), gg its first
+// character (平), ggg its name (平成), e the year in it and ee that year in
+// two digits; before the first era g writes nothing and e the year.
 #include <cmath>
 
 #include "format_pattern.h"
 #include "vorn/automation/datetime.h"
 #include "vorn/automation/error.h"
+#include "vorn/automation/japanese_era.h"
 
 namespace vorn::text::fmt {
 
@@ -80,6 +84,7 @@ bool appendDate(const DateSection& s, double serial, std::u16string& out) {
     return false;
   }
   const bool pm = p.hour >= 12;
+  const JapaneseEra* era = eraOf(p);
   for (const DateItem& it : s.items) {
     switch (it.kind) {
       case DateItem::Lit: out.append(it.text); break;
@@ -125,6 +130,17 @@ bool appendDate(const DateSection& s, double serial, std::u16string& out) {
       case DateItem::APLower: out.push_back(pm ? u'p' : u'a'); break;
       case DateItem::AmPmLocale: out.append(pm ? u"午後" : u"午前"); break;
       case DateItem::General: out.append(generalDateText(Date{serial})); break;
+      case DateItem::EraInitial:
+        if (era) out.push_back(era->initial);
+        break;
+      case DateItem::EraShort:
+        if (era) out.push_back(era->name.front());
+        break;
+      case DateItem::EraName:
+        if (era) out.append(era->name);
+        break;
+      case DateItem::EraYear: appendInt(out, era ? eraYear(*era, p.year) : p.year, 1); break;
+      case DateItem::EraYear2: appendInt(out, era ? eraYear(*era, p.year) : p.year, 2); break;
     }
   }
   return true;

@@ -1,8 +1,9 @@
 // Number text through a compiled number section.
 //
 // The value is taken as the decimal text of its significant digits (15 for a
-// double, 7 for a single: the digits its general text shows), so rounding for
-// display works on the digits the user sees: halves round away from zero, and
+// double, 7 for a single: the digits its general text shows; number text
+// keeps its own digits), so rounding for display works on the digits the
+// user sees: halves round away from zero, and
 // 1.005 shown with two decimals is 1.01. Scaling by '%' and by trailing ','
 // moves the decimal point of that text, which keeps huge and tiny values
 // exact to their digits.
@@ -15,36 +16,6 @@
 namespace vorn::text::fmt {
 
 namespace {
-
-// value = 0.d[0] d[1] ... d[n-1] x 10^point; n == 0 is zero.
-struct Decimal {
-  std::array<char, 32> d{};
-  int n = 0;
-  long point = 0;
-};
-
-Decimal toDecimal(double x, int sig) {
-  Decimal r;
-  if (!(x > 0)) return r;
-  char buf[48];
-  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, sig - 1);
-  const char* p = buf;
-  const char* end = res.ptr;
-  r.d[static_cast<size_t>(r.n++)] = *p++;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && *p != 'e' && r.n < static_cast<int>(r.d.size())) r.d[static_cast<size_t>(r.n++)] = *p++;
-  }
-  while (p < end && *p != 'e') ++p;
-  long e = 0;
-  bool negExp = false;
-  if (p < end) ++p;
-  if (p < end && (*p == '-' || *p == '+')) negExp = *p++ == '-';
-  while (p < end) e = e * 10 + (*p++ - '0');
-  r.point = (negExp ? -e : e) + 1;
-  while (r.n > 0 && r.d[static_cast<size_t>(r.n - 1)] == '0') --r.n;
-  return r;
-}
 
 // Keeps `keep` digits from the first, rounding the rest half away from zero.
 void roundTo(Decimal& r, long keep) {
@@ -75,9 +46,9 @@ struct Prepared {
   long exp = 0;  // the exponent written after E
 };
 
-Prepared prepare(const NumSection& s, double x, int sig) {
+Prepared prepare(const NumSection& s, const Decimal& value) {
   Prepared p;
-  p.dec = toDecimal(x, sig);
+  p.dec = value;
   if (p.dec.n == 0) return p;
   p.dec.point += s.shift;
   if (s.exponent) {
@@ -104,9 +75,41 @@ void appendUnsigned(std::u16string& out, unsigned long v, int minWidth) {
 
 }  // namespace
 
-bool numberRoundsToZero(const NumSection& s, double x, int sig) {
-  if (!s.hasDigits) return false;
-  return prepare(s, x, sig).dec.n == 0;
+Decimal decimalOf(double x, int sig) {
+  Decimal r;
+  if (!(x > 0)) return r;
+  char buf[48];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, sig - 1);
+  const char* p = buf;
+  const char* end = res.ptr;
+  r.d[static_cast<size_t>(r.n++)] = *p++;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && *p != 'e' && r.n < static_cast<int>(r.d.size())) r.d[static_cast<size_t>(r.n++)] = *p++;
+  }
+  while (p < end && *p != 'e') ++p;
+  long e = 0;
+  bool negExp = false;
+  if (p < end) ++p;
+  if (p < end && (*p == '-' || *p == '+')) negExp = *p++ == '-';
+  while (p < end) e = e * 10 + (*p++ - '0');
+  r.point = (negExp ? -e : e) + 1;
+  while (r.n > 0 && r.d[static_cast<size_t>(r.n - 1)] == '0') --r.n;
+  return r;
+}
+
+// Number text keeps its own digits as far as the widest exact number of
+// the platform does: 28 significant digits, below 1E+28, 28 decimals.
+std::optional<Decimal> decimalOf(const NumberDigits& text) {
+  constexpr long kMaxDigits = 28;
+  const long n = static_cast<long>(text.digits.size());
+  Decimal r;
+  if (n == 0) return r;
+  if (n > kMaxDigits || text.point > kMaxDigits || n - text.point > kMaxDigits) return std::nullopt;
+  std::copy(text.digits.begin(), text.digits.end(), r.d.begin());
+  r.n = static_cast<int>(n);
+  r.point = text.point;
+  return r;
 }
 
 void appendLiterals(const NumSection& s, std::u16string& out) {
@@ -114,13 +117,13 @@ void appendLiterals(const NumSection& s, std::u16string& out) {
     if (it.kind == NumItem::Lit) out.append(it.text);
 }
 
-void appendNumber(const NumSection& s, double x, int sig, bool minus, std::u16string& out) {
+void appendNumber(const NumSection& s, const Decimal& value, bool minus, std::u16string& out) {
   if (minus) out.push_back(u'-');
   if (!s.hasDigits) {
     appendLiterals(s, out);
     return;
   }
-  const Prepared p = prepare(s, x, sig);
+  const Prepared p = prepare(s, value);
   const Decimal& d = p.dec;
   const long point = d.n == 0 ? 0 : d.point;
   const size_t intLen = point > 0 ? static_cast<size_t>(point) : 0;

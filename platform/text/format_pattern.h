@@ -6,11 +6,15 @@
 // still has a defined result.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vorn/automation/variant.h"
 
 namespace vorn::text::fmt {
 
@@ -57,6 +61,7 @@ struct DateItem {
     Hour, Hour2, Minute, Minute2, Second, Second2, LongTime,
     AmPmUpper, AmPmLower, APUpper, APLower, AmPmLocale,
     General,
+    EraInitial, EraShort, EraName, EraYear, EraYear2,  // g gg ggg e ee
   };
   Kind kind = Lit;
   std::u16string text;
@@ -104,12 +109,21 @@ std::unique_ptr<Compiled> compilePattern(std::u16string_view pattern);
 // call on the same thread.
 const Compiled& cachedPattern(std::u16string_view pattern);
 
-// Number text of |x| (x is not negative) through `s`; `minus` writes a leading
-// '-'. `sig` is the number of significant digits the value carries (15 for a
-// double, 7 for a single). numberRoundsToZero tells that every digit shown
-// would be 0.
-bool numberRoundsToZero(const NumSection& s, double x, int sig);
-void appendNumber(const NumSection& s, double x, int sig, bool minus, std::u16string& out);
+// A number's magnitude as decimal digits: 0.d[0] d[1] ... d[n-1] x 10^point;
+// n == 0 is zero.
+struct Decimal {
+  std::array<char, 32> d{};
+  int n = 0;
+  long point = 0;
+};
+// The first `sig` significant digits of x (x is not negative): 15 for a
+// double, 7 for a single, the digits its general text shows.
+Decimal decimalOf(double x, int sig);
+// The digits of number text; nullopt beyond the 32 digits a Decimal holds.
+std::optional<Decimal> decimalOf(const NumberDigits& text);
+
+// Number text of a magnitude through `s`; `minus` writes a leading '-'.
+void appendNumber(const NumSection& s, const Decimal& value, bool minus, std::u16string& out);
 // Only the literal text of a section (the Null section of a number pattern).
 void appendLiterals(const NumSection& s, std::u16string& out);
 

@@ -172,6 +172,34 @@ TEST(MethodTable, ObjectParametersBindEmptyAsNoneAndWriteBack) {
   EXPECT_EQ(errorOf([&] { obj->call(u"Conn", bad); }), err::kTypeMismatch);
 }
 
+TEST(MethodTable, WrongCountsSayWhatWasExpected) {
+  Ref<Sample> obj = make<Sample>();
+  std::vector<Variant> two{Variant(u"a"), Variant(int16_t{1})};
+  try {
+    obj->call(u"Echo", two);
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_NE(e.description().find(u"Sample.Echo: 3 arguments expected, 2 given"), std::u16string::npos);
+  }
+  try {
+    obj->put(u"Echo", Variant(1));
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_NE(e.description().find(u"is a method: it cannot be assigned"), std::u16string::npos);
+  }
+}
+
+TEST(MethodTable, MarksTheMethodsNotBuiltYet) {
+  using P = ParamType;
+  static constexpr std::u16string_view kPending[] = {u"Fill"};
+  MethodTable t(u"Sample", {method<&Sample::Echo>(u"Echo", {{u"s", P::String}, {u"n", P::Int16}, {u"b", P::Boolean}}, P::String),
+                            method<&Sample::Fill>(u"Fill", {{u"a", P::StringArray}, {u"v", P::Variant}}, P::None)},
+                kPending);
+  EXPECT_TRUE(t.members()[0].built);
+  EXPECT_FALSE(t.members()[1].built);
+  EXPECT_FALSE(t.members()[0].property);
+}
+
 TEST(MethodTable, MembersListInTableOrder) {
   Ref<Sample> obj = make<Sample>();
   auto m = obj->members();

@@ -2,6 +2,9 @@
 // recordset providers a database layer plugs in.
 #include "host_fixture.h"
 #include "vorn/host/errors.h"
+#include "vorn/registry/registry.h"
+
+#include <filesystem>
 
 namespace vorn::host::test {
 namespace {
@@ -160,8 +163,20 @@ TEST_F(HostData, RefreshAsksTheProvidersInOrder) {
   EXPECT_EQ(errorOf([&] { f[u"DataCtl"][u"Refresh"].call(); }).number(), 3146);
   EXPECT_EQ(f[u"DataCtl"][u"Recordset"][u"RecordCount"].i32(), 2);
 
-  // Without providers Refresh re-opens the described rows, on the first record.
+  // Without providers a connect string has nothing to run it on: a clear
+  // error (the data-access library is not registered either), never an
+  // empty result; the previous recordset stays.
   runtime().setRecordsetProvider(nullptr);
+  const auto registration = registry::registrationFile();
+  registry::setRegistrationFile(std::filesystem::temp_directory_path() / "vorn-host-none" / "components.ini");
+  AutomationError none = errorOf([&] { f[u"DataCtl"][u"Refresh"].call(); });
+  registry::setRegistrationFile(registration);
+  EXPECT_EQ(none.number(), err::kCannotCreateObject);
+  EXPECT_NE(none.description().find(u"DataCtl has a ConnectionString but no data-access library"), std::u16string::npos);
+  EXPECT_EQ(f[u"DataCtl"][u"Recordset"][u"RecordCount"].i32(), 2);
+
+  // Without a connect string Refresh re-opens the described rows, on the first record.
+  f[u"DataCtl"][u"ConnectionString"] = u"";
   f[u"DataCtl"][u"Refresh"].call();
   EXPECT_EQ(f[u"DataCtl"][u"Recordset"][u"RecordCount"].i32(), 3);
   EXPECT_EQ(f[u"GridData"][u"Columns"](0)[u"Caption"].str(), u"code");

@@ -66,6 +66,14 @@ TEST_F(TempRegistry, RegisterWritesTheServersClassAndUnregisterRemovesIt) {
   EXPECT_FALSE(findClass(kEchoId));
 }
 
+TEST_F(TempRegistry, ALibraryIsRegisteredByItsSonameFileNotItsDevelopmentLink) {
+  registerLibrary(VORN_VERSIONED_SERVER_LINK);
+  auto e = findClass(u"VornTest.Echo");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->library, std::filesystem::path(VORN_VERSIONED_SERVER_SONAME));
+  EXPECT_EQ(e->library.filename(), "libregistry_versioned_server.so.3");
+}
+
 TEST_F(TempRegistry, RegisterFailuresNameTheLibraryAndTheReason) {
   std::filesystem::path notElf = dir_ / "notalib.so";
   { std::ofstream(notElf) << "plain text\n"; }

@@ -54,6 +54,41 @@ TEST(RegistrationFileLocation, DefaultComesFromThePasswordDatabaseNotTheEnvironm
   ::setenv("HOME", oldHome.c_str(), 1);
 }
 
+// VORN_REGISTRY names the file instead of the user's (an explicit setting
+// still wins), and the system layer is read after it: its classes and
+// settings serve where the first file has none, and writes never go there.
+TEST_F(TempRegistry, EnvironmentFileAndTheSystemLayer) {
+  const auto system = dir_ / "etc" / "components.ini";
+  setRegistrationFile(system);
+  writeClass(entry("VornX.SystemCls", 1, "/usr/lib/libsys.so.2"));
+  writeClass(entry("VornX.BothCls", 2, "/usr/lib/libsys.so.2"));
+  writeSetting("settings", "codepage", "932");
+  writeSetting("settings", "shared", "from-system");
+
+  setRegistrationFile({});
+  ::setenv("VORN_REGISTRY", (dir_ / "env.ini").c_str(), 1);
+  ::setenv("VORN_SYSTEM_REGISTRY", system.c_str(), 1);
+  EXPECT_EQ(registrationFile(), dir_ / "env.ini");
+  EXPECT_EQ(systemRegistrationFile(), system);
+  writeClass(entry("VornX.BothCls", 2, "/home/u/lib/libmine.so.2"));
+  writeSetting("settings", "codepage", "65001");
+
+  EXPECT_EQ(findClass(u"VornX.SystemCls")->library, "/usr/lib/libsys.so.2");
+  EXPECT_EQ(findClass(u"vornx.bothcls")->library, "/home/u/lib/libmine.so.2");  // the first file wins
+  EXPECT_EQ(classes().size(), 2u);
+  EXPECT_EQ(setting("settings", "codepage"), "65001");
+  EXPECT_EQ(setting("settings", "shared"), "from-system");
+  EXPECT_EQ(settings("settings").size(), 2u);
+  removeClass(entry("VornX.SystemCls", 1).clsid);  // the system file is not written
+  EXPECT_TRUE(findClass(u"VornX.SystemCls"));
+
+  setRegistrationFile(dir_ / "explicit.ini");
+  EXPECT_EQ(registrationFile(), dir_ / "explicit.ini");
+  EXPECT_EQ(findClass(u"VornX.BothCls")->library, "/usr/lib/libsys.so.2");
+  ::unsetenv("VORN_REGISTRY");
+  ::unsetenv("VORN_SYSTEM_REGISTRY");
+}
+
 TEST_F(TempRegistry, RelativeOverrideIsFixedAtTheTimeItIsSet) {
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir_);

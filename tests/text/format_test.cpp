@@ -149,9 +149,17 @@ TEST(FormatNumber, Sections) {
       {-5, u"$0", u"-$5"},
       {-5, u"0;;\\z", u"-5"},             // an empty section falls back to the first
       {0, u"0.0;-0.0;", u"0.0"},
-      {-0.001, u"0.00", u"0.00"},          // a negative that rounds to zero is zero
-      {-0.001, u"0.00;(0.00);\\z", u"z"},
-      {-0.0, u"0.0;(0.0)", u"0.0"},
+      // A negative whose shown digits round to zero keeps its sign and section.
+      {-0.001, u"0.00", u"-0.00"},
+      {-0.001, u"0.00;(0.00);\\z", u"(0.00)"},
+      {-0.4, u"#,##0;(#,##0)", u"(0)"},
+      {-0.4, u"0;-0;zero", u"-0"},
+      {-0.4, u"0", u"-0"},
+      {u"-0.4", u"0;(0)", u"(0)"},
+      {0.4, u"0;-0;zero", u"0"},         // positive: the first section, not the zero one
+      {-0.0, u"0.0;(0.0)", u"0.0"},       // negative zero is zero
+      {u"-0", u"0;(0);\\z", u"z"},
+      {-0.0, u"0;-0;zero", u"zero"},
       {Variant(Null), u"0.00", u""},
       {Variant(Null), u"0;-0;z", u""},
   });
@@ -211,6 +219,66 @@ TEST(FormatNamed, NumberNames) {
   });
 }
 
+// Number text keeps its own digits, more than a double holds (up to 28).
+TEST(FormatNumber, LongNumberTextKeepsItsDigits) {
+  checkTable({
+      {u"123456789012345678", u"0", u"123456789012345678"},
+      {u"123456789012345678", u"#,##0", u"123,456,789,012,345,678"},
+      {u"-123456789012345678", u"0", u"-123456789012345678"},
+      {u"(123456789012345678)", u"0;(0)", u"(123456789012345678)"},
+      {u"00123456789012345678", u"000-0000", u"12345678901234-5678"},
+      {u"1234567890123456.789", u"0.00", u"1234567890123456.79"},
+      {u"9999999999999999999.5", u"0", u"10000000000000000000"},
+      {u"1234567890123456789012345678", u"0", u"1234567890123456789012345678"},
+      // Beyond 28 digits the text is taken as a double.
+      {u"12345678901234567890123456789", u"0", u"12345678901234600000000000000"},
+      {123456789012345678.0, u"0", u"123456789012346000"},
+      {u"123456789012345678", u"General Number", u"123456789012345678"},
+      {u"-0.00012345678901234567", u"General Number", u"-0.00012345678901234567"},
+      {u"1,234,567,890,123,456.7890", u"general number", u"1234567890123456.789"},
+      {u"1,234", u"General Number", u"1234"},
+      {u"1e20", u"General Number", u"1E+20"},
+      {u"(12)", u"General Number", u"-12"},
+      {u"¥1,234", u"#,##0", u"1,234"},
+      {u"12-", u"0.0", u"-12.0"},
+  });
+}
+
+// Era placeholders: g the initial, gg the first character, ggg the name,
+// e the year in the era, ee that year in two digits.
+TEST(FormatDate, EraPlaceholders) {
+  const Date d = at(2001, 2, 3);
+  checkTable({
+      {d, u"gggee年mm月dd日", u"平成13年02月03日"},
+      {at(2019, 5, 1), u"gggee年mm月dd日", u"令和01年05月01日"},
+      {at(2019, 5, 1), u"ggge年m月d日", u"令和1年5月1日"},
+      {d, u"g", u"H"},   {d, u"gg", u"平"},  {d, u"ggg", u"平成"}, {d, u"GGGG", u"平成H"},
+      {d, u"e", u"13"},  {d, u"ee", u"13"},  {d, u"geeee", u"H1313"},
+      {at(1989, 1, 8), u"gee", u"H01"},
+      {u"平成13年2月3日", u"yyyy/mm/dd", u"2001/02/03"},
+      {u"2001/02/03", u"ge.m.d", u"H13.2.3"},
+      {36925, u"ggge", u"平成13"},
+      {at(1867, 12, 31), u"[ggg]e", u"[]1867"},  // before the first era: no era, the year
+  });
+}
+
+// The first and the last day of each era.
+TEST(FormatDate, EraBoundaries) {
+  const std::u16string p = u"ggge年m月d日 gee";
+  checkTable({
+      {at(1868, 1, 1), p, u"明治1年1月1日 M01"},
+      {at(1912, 7, 29), p, u"明治45年7月29日 M45"},
+      {at(1912, 7, 30), p, u"大正1年7月30日 T01"},
+      {at(1926, 12, 24), p, u"大正15年12月24日 T15"},
+      {at(1926, 12, 25), p, u"昭和1年12月25日 S01"},
+      {at(1989, 1, 7, 23, 59, 59), p, u"昭和64年1月7日 S64"},
+      {at(1989, 1, 8), p, u"平成1年1月8日 H01"},
+      {at(2019, 4, 30, 23, 59, 59), p, u"平成31年4月30日 H31"},
+      {at(2019, 5, 1), p, u"令和1年5月1日 R01"},
+      {at(9999, 12, 31), p, u"令和7981年12月31日 R7981"},
+  });
+}
+
 TEST(FormatValue, KindAgainstPattern) {
   checkTable({
       {Variant(), u"", u""},
@@ -220,6 +288,7 @@ TEST(FormatValue, KindAgainstPattern) {
       {at(2026, 12, 22), u"", u"2026/12/22"},
       {u"2026/12/22 17:05:09", u"yyyy.mm.dd hh:mm:ss", u"2026.12.22 17:05:09"},
       {u"abc", u"yyyy.mm.dd", u"abc"},        // not a date: the text comes back
+      {u"2001年2月3日 午後1時4分", u"yyyy.mm.dd hh:mm", u"2001.02.03 13:04"},
       {u"abc", u"#,##0", u"abc"},
       {u" 1234.5 ", u"#,##0.00", u"1,234.50"},
       {46000, u"yyyy/mm/dd", u"2025/12/09"},  // a number is a date serial

@@ -104,6 +104,11 @@ TEST_P(FieldValidators, ChkValHandsTheNumberInPlainDecimal) {
       {Variant(u"1E+20"), u"100000000000000000000"},
       {Variant(u"-1.5E-7"), u"-0.00000015"},
       {Variant(2.5), u"2.5"},
+      {Variant(u"(12)"), u"-12"},  // negative and currency text are numbers too
+      {Variant(u"12-"), u"-12"},
+      {Variant(u"(1,234.5)"), u"-1234.5"},
+      {Variant(u"¥1,234"), u"1234"},
+      {Variant(u"￥1,234"), u"1234"},
   };
   for (const Case& c : cases) {
     Subject s(control(), c.field);

@@ -84,7 +84,7 @@ TEST_F(Vornctl, MethodsAreListedInTableOrderWithParameterTypes) {
 
   json j = parse(run({"methods", "--json", "vorntest.echo"}).out);
   ASSERT_EQ(j.size(), 9u);
-  EXPECT_EQ(j[2], json::parse(R"({"id":3,"name":"Add","params":[{"name":"a","type":"int16"},{"name":"b","type":"int32"}],"result":"int32"})"));
+  EXPECT_EQ(j[2], json::parse(R"({"id":3,"name":"Add","params":[{"name":"a","type":"int16"},{"name":"b","type":"int32"}],"result":"int32","kind":"method","built":true})"));
 }
 
 TEST_F(Vornctl, CallPrintsTheResultAndEveryArgumentAfterTheCall) {
@@ -196,10 +196,16 @@ TEST_F(Vornctl, BadInputEndsWithAClearMessageAndNoSignal) {
   std::filesystem::create_directories(dir_ / "afolder.json");
   struct Case { std::vector<std::string> args; int status; std::vector<std::string> said; const char* input = ""; };
   const std::vector<Case> cases = {
-      {{"call", "Vorn.NoSuch", "Echo", "s:x"}, 1, {"error 429", "Vorn.NoSuch", "not registered"}},
+      {{"call", "Vorn.NoSuch", "Echo", "s:x"}, 1, {"error 429", "Vorn.NoSuch", "not registered", "vornctl [--registry FILE] register"}},
       {{"methods", "Vorn.NoSuch"}, 1, {"error 429", "Vorn.NoSuch"}},
       {{"call", "VornTest.Echo", "NoSuchMethod"}, 1, {"error 438", "NoSuchMethod"}},
-      {{"call", "VornTest.Echo", "Add", "i16:1"}, 1, {"error 450", "Add"}},
+      {{"call", "VornTest.Echo", "Add", "i16:1"}, 1, {"error 450", "Add: 2 arguments expected, 1 given"}},
+      {{"call", "--brief", "--json", "VornTest.Echo", "Echo", "s:x"}, 2, {"unknown option '--json' for call"}},
+      {{"register", "--system2", "x.so"}, 2, {"unknown option '--system2' for register"}},
+      {{"script"}, 1, {"-:2: error 438", "NoSuch"}, "new o VornTest.Echo\nset o NoSuch s:x\n"},
+      {{"script"}, 1, {"-:2: error 450", "is a method: it cannot be assigned"}, "new o VornTest.Echo\nset o Echo s:x\n"},
+      {{"script"}, 2, {"usage: set OBJ PROP"}, "new o VornTest.Echo\nset o Echo\n"},
+      {{"script"}, 1, {"-:2: error 424"}, "let v = s:x\nrows v\n"},
       {{"call", "VornTest.Echo", "Add", "s:abc", "i32:1"}, 1, {"error 13", "argument 1 (a)", "int16"}},
       {{"call", "VornTest.Echo", "Fill", "s:x", "i16:1"}, 1, {"error 13", "argument 1 (items)", "string array"}},
       {{"call", "VornTest.Echo", "Add", "i32:70000", "i32:1"}, 1, {"error 6", "argument 1 (a)"}},
@@ -264,10 +270,77 @@ TEST_F(Vornctl, FormLiteralLoadsTheDescriptionAndOutputDumpsTheForm) {
 }
 #endif
 
+TEST_F(Vornctl, BriefShowsTheResultAndOnlyTheArgumentsACallChanged) {
+  json changed = only(run({"--brief", "call", "VornTest.Echo", "Upper", "s:abc"}));
+  ASSERT_EQ(changed["args"].size(), 1u) << changed;
+  EXPECT_EQ(changed["args"][0]["value"]["value"], "ABC");
+  json same = only(run({"call", "--brief", "VornTest.Echo", "Upper", "s:ABC"}));
+  EXPECT_EQ(same["result"], json::parse(R"({"type":"I4","value":3})"));
+  EXPECT_FALSE(same.contains("args")) << same;
+
+  ToolRun s = run({"script", "--brief"}, "new o VornTest.Echo\nlet a = s:x\nlet b = s:Y\ncall o Upper $a\ncall o Upper $b\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  auto l = s.lines();
+  ASSERT_EQ(l.size(), 2u) << s.out;
+  EXPECT_EQ(parse(l[0])["args"][0]["var"], "a");
+  EXPECT_FALSE(parse(l[1]).contains("args")) << l[1];
+}
+
+TEST_F(Vornctl, OptionsAfterTheCommandAndAMissingRegistrationFile) {
+  // A global option after the command is that option, never the ProgID.
+  ToolRun r = runTool(kTool, {"call", "--registry", registry_, "VornTest.Echo", "Echo", "s:x"}, dir_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(only(r)["result"]["value"], "x");
+
+  ToolRun missing = runTool(kTool, {"--registry", (dir_ / "none.ini").string(), "classes"}, dir_);
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_NE(missing.err.find("warning: registration file"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("none.ini does not exist"), std::string::npos) << missing.err;
+}
+
+#if VORNCTL_HAVE_FORMS
+TEST_F(Vornctl, ScriptSetsPropertiesAndWalksARecordSet) {
+  ASSERT_EQ(run({"register", VORN_RDO_LIB}).status, 0);
+  Ref<Dispatch> form = host::newForm(u"FormProbe");
+  { std::ofstream(dir_ / "form.json") << host::dumpFormJson(*form); }
+  const std::string db = (dir_ / "walk.db").string();
+  const std::string script =
+      "let f = form:" + (dir_ / "form.json").string() + "\n"
+      "set f Caption 's:新しい 題'\n"
+      "let c = call f Caption\n"
+      "print $c\n"
+      "new eng VornRdo.rdoEngine\n"
+      "let env = call eng rdoEnvironments i16:0\n"
+      "let cn = call env OpenConnection s: i32:0 bool:false 's:SQLITE=" + db + ";Create=Yes'\n"
+      "call cn Execute 's:create table t(a integer, b text)' i32:0\n"
+      "call cn Execute \"s:insert into t values (1, '一'), (2, 'two'), (3, null)\" i32:0\n"
+      "let rs = call cn OpenResultset s:t i32:0 i32:0 i32:0\n"
+      "rows rs\n"
+      "set f Controls s:x\n";
+  ToolRun r = run({"--brief", "script", "--keep-going", "-"}, script);
+  EXPECT_EQ(r.status, 1) << r.err;  // the last line writes a read-only property
+  std::vector<json> lines;
+  for (const std::string& l : r.lines()) lines.push_back(parse(l));
+  std::vector<json> rows;
+  for (const json& j : lines)
+    if (j.contains("rows")) rows.push_back(j);
+  ASSERT_EQ(rows.size(), 4u) << r.out;
+  EXPECT_EQ(rows[0]["values"], json::parse(R"({"a":{"type":"I4","value":1},"b":{"type":"String","value":"一"}})"));
+  EXPECT_EQ(rows[2]["values"]["b"], json::parse(R"({"type":"Null"})"));
+  EXPECT_EQ(rows[3]["count"], 3);
+  bool printed = false;
+  for (const json& j : lines)
+    if (j.contains("print")) printed = j["value"]["value"] == "新しい 題";
+  EXPECT_TRUE(printed) << r.out;
+  EXPECT_EQ(lines.back()["error"]["number"], 383) << r.out;
+}
+#endif
+
 TEST_F(Vornctl, HelpShowsTheSyntax) {
   ToolRun r = run({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* s : {"call PROGID METHOD", "arr@L", "i16:N", "form:PATH", "--keep-going", "Exit status"})
+  for (const char* s : {"PROGID METHOD", "arr@L", "i16:N", "form:PATH", "--keep-going", "--brief", "set OBJ PROP",
+                        "rows RS", "Exit status"})
     EXPECT_NE(r.out.find(s), std::string::npos) << s;
 }
 

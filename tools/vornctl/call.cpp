@@ -32,12 +32,14 @@ void explainConversion(CallOutcome& out, std::span<const Variant> args) {
 CallOutcome callLateBound(Dispatch& obj, std::u16string_view method, std::span<Variant> args) {
   CallOutcome out;
   Ref<Dispatch> hold(&obj);
+  bool property = false;
   for (const MemberInfo& m : obj.members())
     if (namesEqual(m.name, method)) {
       for (const ParamInfo& p : m.params) {
         out.paramNames.emplace_back(p.name);
         out.paramTypes.push_back(p.type);
       }
+      property = m.property;
       break;
     }
   try {
@@ -52,11 +54,20 @@ CallOutcome callLateBound(Dispatch& obj, std::u16string_view method, std::span<V
     out.error = AutomationError(err::kInternalError, u"unknown exception from " + std::u16string(method));
   }
   if (out.error) explainConversion(out, args);
+  if (out.error && out.error->number() == err::kWrongArgCount && property && !args.empty())
+    out.error->addContext(std::u16string(method) + u" is a property: a script writes it with set OBJ " +
+                          std::u16string(method) + u" VALUE");
   return out;
 }
 
+bool sameValue(const Variant& a, const Variant& b) {
+  if (a.objectIf() || b.objectIf()) return a.objectIf() == b.objectIf();
+  return a.sameAs(b);
+}
+
 Json callRecord(const std::string& object, const std::string& method, const CallOutcome& outcome,
-                std::span<const Variant> args, const std::vector<ShownArg>& shown, const Session& session) {
+                std::span<const Variant> args, const std::vector<ShownArg>& shown, const Session& session,
+                const std::vector<Variant>* before) {
   Json j;
   j["object"] = object;
   j["method"] = method;
@@ -64,6 +75,7 @@ Json callRecord(const std::string& object, const std::string& method, const Call
   else j["result"] = session.value(outcome.result);
   Json list = Json::array();
   for (const ShownArg& a : shown) {
+    if (before && a.index < before->size() && sameValue((*before)[a.index], args[a.index])) continue;
     Json item;
     item["index"] = a.index + 1;
     const std::u16string* name = a.index < outcome.paramNames.size() ? &outcome.paramNames[a.index] : nullptr;
@@ -72,7 +84,7 @@ Json callRecord(const std::string& object, const std::string& method, const Call
     item["value"] = name && isSecretParam(*name) ? redacted(args[a.index]) : session.value(args[a.index]);
     list.push_back(std::move(item));
   }
-  j["args"] = std::move(list);
+  if (!before || !list.empty()) j["args"] = std::move(list);
   return j;
 }
 

@@ -37,8 +37,15 @@ struct ShownArg {
 };
 
 // {"object":..., "method":..., "result"|"error":..., "args":[...]}; the
-// values of secret parameters (passwords) are replaced by "redacted".
+// values of secret parameters (passwords) are replaced by "redacted". With
+// `before` (the arguments as they were passed) only the arguments whose
+// value the call changed are listed.
 Json callRecord(const std::string& object, const std::string& method, const CallOutcome& outcome,
-                std::span<const Variant> args, const std::vector<ShownArg>& shown, const Session& session);
+                std::span<const Variant> args, const std::vector<ShownArg>& shown, const Session& session,
+                const std::vector<Variant>* before = nullptr);
+
+// Whether a call left a value as it was: the same object, or the same kind
+// and value (arrays element by element).
+bool sameValue(const Variant& a, const Variant& b);
 
 }  // namespace vorn::ctl

@@ -11,6 +11,8 @@ namespace vorn::ctl {
 std::string errorMessage(const AutomationError& e) {
   std::string text = "error " + std::to_string(e.number()) + ": " + toUtf8(e.description());
   for (const std::u16string& c : e.context()) text += "; " + toUtf8(c);
+  if (e.number() == err::kCannotCreateObject && e.description().find(u"not registered") != std::u16string::npos)
+    text += "; register its library first: vornctl [--registry FILE] register /path/to/lib<name>.so";
   return text;
 }
 
@@ -19,11 +21,28 @@ int registerLibraries(const std::vector<std::string>& libs, bool unregister, std
   for (const std::string& lib : libs) {
     std::filesystem::path abs = std::filesystem::absolute(lib).lexically_normal();
     try {
-      if (unregister) registry::unregisterLibrary(abs);
-      else registry::registerLibrary(abs);
-      out << (unregister ? "unregistered " : "registered ") << abs.string() << '\n';
+      if (unregister) {
+        registry::unregisterLibrary(abs);
+        out << "unregistered " << abs.string() << '\n';
+        continue;
+      }
+      registry::registerLibrary(abs);
+      // What the file now holds for this library (by its SONAME file).
+      std::error_code ec;
+      const auto same = std::filesystem::weakly_canonical(abs, ec);
+      bool shown = false;
+      for (const auto& c : registry::classes()) {
+        std::error_code ec2;
+        if (std::filesystem::weakly_canonical(c.library, ec2) != same) continue;
+        out << "registered " << toUtf8(c.progId) << ' ' << c.library.string() << '\n';
+        shown = true;
+      }
+      if (!shown) out << "registered " << abs.string() << '\n';
     } catch (const AutomationError& e) {
-      err << "vornctl: " << lib << ": " << errorMessage(e) << '\n';
+      // A refused registration carries its entry point's result code, which
+      // means nothing to a person: its text says what failed and why.
+      if (e.number() < 0) err << "vornctl: " << lib << ": " << toUtf8(e.description()) << '\n';
+      else err << "vornctl: " << lib << ": " << errorMessage(e) << '\n';
       status = kExitCallFailed;
     }
   }
@@ -56,27 +75,39 @@ int listMethods(const std::string& progId, bool json, std::ostream& out, std::os
       Json params = Json::array();
       for (const ParamInfo& p : m.params)
         params.push_back(Json{{"name", toUtf8(p.name)}, {"type", toUtf8(paramTypeName(p.type))}});
-      list.push_back(Json{{"id", k + 1}, {"name", toUtf8(m.name)}, {"params", std::move(params)},
-                          {"result", toUtf8(paramTypeName(m.result))}});
+      Json item{{"id", k + 1}, {"name", toUtf8(m.name)}, {"params", std::move(params)},
+                {"result", toUtf8(paramTypeName(m.result))}, {"kind", m.property ? "property" : "method"},
+                {"built", m.built}};
+      if (m.property) item["writable"] = m.writable;
+      list.push_back(std::move(item));
       continue;
     }
-    std::string line = std::to_string(k + 1) + " " + toUtf8(m.name) + "(";
-    for (size_t p = 0; p < m.params.size(); ++p) {
-      if (p) line += ", ";
-      line += toUtf8(m.params[p].name) + ": " + toUtf8(paramTypeName(m.params[p].type));
+    std::string line = std::to_string(k + 1) + (m.property ? " property " : " ") + toUtf8(m.name);
+    if (!m.property || !m.params.empty()) {
+      line += "(";
+      for (size_t p = 0; p < m.params.size(); ++p) {
+        if (p) line += ", ";
+        line += toUtf8(m.params[p].name) + ": " + toUtf8(paramTypeName(m.params[p].type));
+      }
+      line += ")";
     }
-    out << line << "): " << toUtf8(paramTypeName(m.result)) << '\n';
+    line += ": " + toUtf8(paramTypeName(m.result));
+    if (m.property) line += m.writable ? " (read/write)" : " (read-only)";
+    if (!m.built) line += "  [not built yet]";
+    out << line << '\n';
   }
   if (json) out << jsonLine(list) << '\n';
   return kExitOk;
 }
 
 int callOnce(const std::string& progId, const std::string& method, const std::vector<std::string>& words,
-             std::ostream& out, std::ostream& err) {
-  Session session;
+             bool brief, std::ostream& out, std::ostream& err) {
+  Session session(brief);
   std::vector<Variant> args;
   args.reserve(words.size());
   for (const std::string& w : words) args.push_back(session.literal(w));
+  std::vector<Variant> before;
+  if (brief) before = args;
 
   CallOutcome outcome;
   Ref<Dispatch> obj;
@@ -91,7 +122,7 @@ int callOnce(const std::string& progId, const std::string& method, const std::ve
   // callee's write-back.
   std::vector<ShownArg> shown;
   for (size_t k = 0; k < args.size(); ++k) shown.push_back({k, {}});
-  out << jsonLine(callRecord(progId, method, outcome, args, shown, session)) << '\n';
+  out << jsonLine(callRecord(progId, method, outcome, args, shown, session, brief ? &before : nullptr)) << '\n';
   if (outcome.error) {
     err << "vornctl: " << progId << "." << method << ": " << errorMessage(*outcome.error) << '\n';
     return kExitCallFailed;

@@ -15,8 +15,10 @@ int listClasses(bool json, std::ostream& out);
 int listMethods(const std::string& progId, bool json, std::ostream& out, std::ostream& err);
 // Parses every literal first (a malformed one is a UsageError and no object
 // is created), then creates the object and makes the call.
+// With `brief` the record shows only the arguments the call changed, and
+// objects without their dumps.
 int callOnce(const std::string& progId, const std::string& method, const std::vector<std::string>& args,
-             std::ostream& out, std::ostream& err);
+             bool brief, std::ostream& out, std::ostream& err);
 
 // "error N: description" for stderr.
 std::string errorMessage(const AutomationError& e);

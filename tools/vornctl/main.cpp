@@ -3,6 +3,7 @@
 // Every failure ends in an exit status, never in an uncaught exception:
 // 0 success, 1 an automation error was raised, 2 a usage error.
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -26,7 +27,17 @@ int run(const std::vector<std::string>& args) {
     std::cout << "vornctl " << VORNCTL_VERSION << '\n';
     return kExitOk;
   }
-  if (inv.registry) vorn::registry::setRegistrationFile(*inv.registry);
+  if (inv.registry) {
+    std::error_code ec;
+    if (inv.command != "register" && !std::filesystem::exists(*inv.registry, ec))
+      std::cerr << "vornctl: warning: registration file " << *inv.registry
+                << " does not exist (no class is registered there; vornctl --registry FILE register LIB creates it)\n";
+    vorn::registry::setRegistrationFile(*inv.registry);
+  }
+  if (inv.system) {
+    if (inv.registry) throw UsageError("--system and --registry name two different files: give one");
+    vorn::registry::setRegistrationFile(vorn::registry::systemRegistrationFile());
+  }
   vorn::rdo::connectDataControls();
 
   if (inv.command == "register" || inv.command == "unregister")
@@ -34,13 +45,13 @@ int run(const std::vector<std::string>& args) {
   if (inv.command == "classes") return listClasses(inv.json, std::cout);
   if (inv.command == "methods") return listMethods(inv.operands[0], inv.json, std::cout, std::cerr);
   if (inv.command == "call")
-    return callOnce(inv.operands[0], inv.operands[1], {inv.operands.begin() + 2, inv.operands.end()}, std::cout,
-                    std::cerr);
+    return callOnce(inv.operands[0], inv.operands[1], {inv.operands.begin() + 2, inv.operands.end()}, inv.brief,
+                    std::cout, std::cerr);
   // script
-  if (inv.operands.empty() || inv.operands[0] == "-") return runScript(std::cin, "-", inv.keepGoing, std::cout, std::cerr);
+  if (inv.operands.empty() || inv.operands[0] == "-") return runScript(std::cin, "-", {inv.keepGoing, inv.brief}, std::cout, std::cerr);
   std::ifstream file(inv.operands[0]);
   if (!file) throw UsageError("cannot read script " + inv.operands[0]);
-  return runScript(file, inv.operands[0], inv.keepGoing, std::cout, std::cerr);
+  return runScript(file, inv.operands[0], {inv.keepGoing, inv.brief}, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -18,12 +18,12 @@ struct CommandSpec {
 
 const std::vector<CommandSpec>& commands() {
   static const std::vector<CommandSpec> specs = {
-      {"register", 1, SIZE_MAX, {}, "register LIB..."},
-      {"unregister", 1, SIZE_MAX, {}, "unregister LIB..."},
+      {"register", 1, SIZE_MAX, {"--system"}, "register [--system] LIB..."},
+      {"unregister", 1, SIZE_MAX, {"--system"}, "unregister [--system] LIB..."},
       {"classes", 0, 0, {"--json"}, "classes [--json]"},
       {"methods", 1, 1, {"--json"}, "methods [--json] PROGID"},
-      {"call", 2, SIZE_MAX, {}, "call PROGID METHOD [ARG...]"},
-      {"script", 0, 1, {"--keep-going"}, "script [--keep-going] [FILE|-]"},
+      {"call", 2, SIZE_MAX, {"--brief"}, "call [--brief] PROGID METHOD [ARG...]"},
+      {"script", 0, 1, {"--keep-going", "--brief"}, "script [--keep-going] [--brief] [FILE|-]"},
   };
   return specs;
 }
@@ -43,7 +43,9 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
       inv.command = "version";
       return inv;
     }
-    if (a == "--registry") {
+    if (a == "--brief") {
+      inv.brief = true;
+    } else if (a == "--registry") {
       if (k + 1 == args.size()) throw UsageError("--registry needs a file");
       inv.registry = args[++k];
     } else if (a.rfind("--registry=", 0) == 0) {
@@ -65,8 +67,10 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
                            [&](const CommandSpec& c) { return c.name == inv.command; });
   if (spec == commands().end()) throw UsageError("unknown command '" + inv.command + "'");
 
-  // The command's options; for `call` every later word is an operand, so
-  // that a literal that starts with '-' stays one.
+  // The command's options, up to the first operand; for `call` every word
+  // after the ProgID is an operand, so that a literal that starts with '-'
+  // stays one. A global option here is taken as that option, so that
+  // `call --registry FILE ...` never reads FILE as a ProgID.
   for (; k < args.size(); ++k) {
     const std::string& a = args[k];
     if (a == "-h" || a == "--help") {
@@ -77,11 +81,20 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
       ++k;
       break;
     }
-    if (a.size() < 2 || a[0] != '-' || inv.command == "call") break;  // "-" is an operand (stdin)
+    if (a.size() < 2 || a[0] != '-') break;  // "-" is an operand (stdin)
+    if (a == "--registry" || a.rfind("--registry=", 0) == 0) {
+      if (a == "--registry" && k + 1 == args.size()) throw UsageError("--registry needs a file");
+      inv.registry = a == "--registry" ? args[++k] : a.substr(11);
+      if (inv.registry->empty()) throw UsageError("--registry needs a file");
+      continue;
+    }
     if (std::find(spec->options.begin(), spec->options.end(), a) == spec->options.end())
-      throw UsageError("unknown option '" + a + "' for " + inv.command);
+      throw UsageError("unknown option '" + a + "' for " + inv.command +
+                       (spec->options.empty() ? std::string(" (it takes none)") : std::string()));
     if (a == "--json") inv.json = true;
     if (a == "--keep-going") inv.keepGoing = true;
+    if (a == "--brief") inv.brief = true;
+    if (a == "--system") inv.system = true;
   }
   inv.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
   if (inv.operands.size() < spec->minOperands || inv.operands.size() > spec->maxOperands)
@@ -93,18 +106,24 @@ std::string helpText() {
   return R"(usage: vornctl [--registry FILE] COMMAND ...
 
 Commands:
-  register LIB...               register server libraries (calls DllRegisterServer)
-  unregister LIB...             unregister them (calls DllUnregisterServer)
+  register [--system] LIB...    register server libraries (calls DllRegisterServer);
+                                --system writes the system registration file
+  unregister [--system] LIB...  unregister them (calls DllUnregisterServer)
   classes [--json]              list the registered classes
   methods [--json] PROGID       create an object and list its methods in table order
-  call PROGID METHOD [ARG...]   create an object, call one method late-bound, print
+  call [--brief] PROGID METHOD [ARG...]
+                                create an object, call one method late-bound, print
                                 the result and every argument after the call as JSON
-  script [--keep-going] [FILE|-]
+  script [--keep-going] [--brief] [FILE|-]
                                 run a script of calls (stdin when FILE is - or absent)
 
 Options:
-  --registry FILE               use FILE as the registration file
-                                (default ~/.config/vorn/components.ini of the user)
+  --registry FILE               use FILE as the registration file (default: the file
+                                named by VORN_REGISTRY, else ~/.config/vorn/components.ini
+                                of the user; the system file VORN_SYSTEM_REGISTRY or
+                                /etc/vorn/components.ini is read after it)
+  --brief                       calls print their result or error, and only the
+                                arguments the call changed (no form dumps)
   -h, --help                    this text
   --version                     the version of vornctl
 
@@ -131,6 +150,10 @@ Script lines (words split as a POSIX shell does, without expansions; # comments)
   call OBJ METHOD [ARG...]      call a method of the object in variable OBJ; a $NAME
                                 argument is passed by reference and receives the
                                 write-back, a literal's write-back is lost
+  set OBJ PROP [INDEX...] VALUE write a property of the object in variable OBJ
+  rows RS                       print each row of the record set in variable RS as
+                                one JSON object of column name and value, from the
+                                current row to the end (RS is then at EOF)
   print ARG...                  print values as JSON
   unset NAME...                 drop variables (releasing their objects)
   A script stops at the first failing line unless --keep-going is given.

@@ -19,6 +19,8 @@ struct Invocation {
   std::vector<std::string> operands;
   bool json = false;       // classes, methods
   bool keepGoing = false;  // script
+  bool brief = false;
+  bool system = false;     // register, unregister: the system registration file      // call, script: result or error, and only the arguments a call changed
 };
 
 // Throws UsageError for unknown options, commands or operand counts.

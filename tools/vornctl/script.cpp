@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "call.h"
@@ -67,7 +68,7 @@ std::string checkedName(std::string_view n) {
 
 class Interpreter {
  public:
-  explicit Interpreter(std::ostream& out) : out_(out) {}
+  Interpreter(std::ostream& out, bool brief) : out_(out), session_(brief) {}
 
   // Runs one line; throws UsageError for script errors and AutomationError
   // for failures outside a call. Returns the status of the line.
@@ -93,6 +94,11 @@ class Interpreter {
       return kExitOk;
     }
     if (cmd == "call") return call(std::vector<std::string>(w.begin() + 1, w.end()), nullptr, err);
+    if (cmd == "set") return set(w, err);
+    if (cmd == "rows") {
+      if (w.size() != 2) throw UsageError("usage: rows RS");
+      return rows(w[1], err);
+    }
     if (cmd == "print") {
       if (w.size() < 2) throw UsageError("usage: print ARG...");
       for (size_t k = 1; k < w.size(); ++k) {
@@ -110,7 +116,7 @@ class Interpreter {
       for (size_t k = 1; k < w.size(); ++k) vars_.erase(bare(w[k]));
       return kExitOk;
     }
-    throw UsageError("unknown statement '" + cmd + "' (new, let, call, print, unset)");
+    throw UsageError("unknown statement '" + cmd + "' (new, let, call, set, rows, print, unset)");
   }
 
   void printError(const AutomationError& e) {
@@ -137,12 +143,85 @@ class Interpreter {
 
   Variant create(const std::string& progId) { return Variant(registry::CreateObject(fromUtf8(progId))); }
 
+  Ref<Dispatch> object(const std::string& word) {
+    Variant& v = variable(word);
+    if (!v.objectIf()) raise(err::kObjectRequired, fromUtf8("$" + bare(word)));
+    return Ref<Dispatch>(v.objectIf());
+  }
+
+  // Prints one JSON line that starts with the script line; fails the line
+  // with status 1 when it carries an error.
+  int emit(Json j, const std::optional<AutomationError>& error, std::ostream& err) {
+    Json line;
+    line["line"] = line_;
+    for (auto& [k, v] : j.items()) line[k] = std::move(v);
+    if (error) line["error"] = errorJson(*error);
+    out_ << jsonLine(line) << '\n';
+    if (!error) return kExitOk;
+    err << errorMessage(*error);
+    return kExitCallFailed;
+  }
+
+  // set OBJ PROP [INDEX...] VALUE: a property write with the index arguments
+  // first and the value last, as a put takes them.
+  int set(const std::vector<std::string>& w, std::ostream& err) {
+    if (w.size() < 4) throw UsageError("usage: set OBJ PROP [INDEX...] VALUE");
+    Ref<Dispatch> obj = object(w[1]);
+    std::vector<Variant> args;
+    for (size_t k = 3; k < w.size(); ++k) args.push_back(value(w[k]));
+    std::optional<AutomationError> error;
+    try {
+      obj->invokeByName(fromUtf8(w[2]), kPut, args);
+    } catch (const AutomationError& e) {
+      error = e;
+    }
+    Json j;
+    j["object"] = bare(w[1]);
+    j["set"] = w[2];
+    if (!error) j["value"] = session_.value(args.back());
+    return emit(std::move(j), error, err);
+  }
+
+  // rows RS: from the current row to the end, one line per row with the
+  // columns by name ("#N" for a column whose name repeats or is empty).
+  int rows(const std::string& word, std::ostream& err) {
+    Ref<Dispatch> rs = object(word);
+    std::optional<AutomationError> error;
+    int32_t row = 0;
+    try {
+      while (!rs->get(u"EOF").toBool()) {
+        Ref<Dispatch> fields(rs->get(u"Fields").objectIf());
+        if (!fields) raise(err::kObjectRequired, u"Fields");
+        int32_t count = fields->get(u"Count").toI4();
+        Json values = Json::object();
+        for (int32_t i = 0; i < count; ++i) {
+          Variant index(i);
+          Variant field = fields->invoke(kDefaultMember, kGet, std::span<Variant>(&index, 1));
+          if (!field.objectIf()) raise(err::kObjectRequired, u"Fields(" + fromUtf8(std::to_string(i)) + u")");
+          std::string name = toUtf8(field.objectIf()->get(u"Name").toStr());
+          if (name.empty() || values.contains(name)) name = "#" + std::to_string(i);
+          values[name] = session_.value(field.objectIf()->get(u"Value"));
+        }
+        Json j;
+        j["rows"] = bare(word);
+        j["row"] = ++row;
+        j["values"] = std::move(values);
+        emit(std::move(j), std::nullopt, err);
+        rs->call(u"MoveNext");
+      }
+    } catch (const AutomationError& e) {
+      error = e;
+    }
+    Json j;
+    j["rows"] = bare(word);
+    j["count"] = row;
+    return emit(std::move(j), error, err);
+  }
+
   int call(const std::vector<std::string>& w, const std::string* target, std::ostream& err) {
     if (w.size() < 2) throw UsageError("usage: call OBJ METHOD [ARG...]");
     const std::string objName = bare(w[0]);
-    Variant& objVar = variable(objName);
-    if (!objVar.objectIf()) raise(err::kObjectRequired, fromUtf8("$" + objName));
-    Ref<Dispatch> obj(objVar.objectIf());  // the call keeps it even if a write-back replaces the variable
+    Ref<Dispatch> obj = object(objName);  // the call keeps it even if a write-back replaces the variable
 
     // Literals are parsed (and variables checked) before anything is called.
     std::vector<Variant> args;
@@ -156,12 +235,14 @@ class Interpreter {
       }
     }
 
+    std::vector<Variant> before;
+    if (session_.brief()) before = args;
     CallOutcome outcome = callLateBound(*obj, fromUtf8(w[1]), args);
     // Copy-out of the by-reference arguments, in argument order.
     for (const ShownArg& s : shown) vars_[s.var] = args[s.index];
     if (target && !outcome.error) vars_[*target] = outcome.result;
 
-    Json record = callRecord(objName, w[1], outcome, args, shown, session_);
+    Json record = callRecord(objName, w[1], outcome, args, shown, session_, session_.brief() ? &before : nullptr);
     Json j;
     j["line"] = line_;
     for (auto& [k, v] : record.items()) j[k] = v;
@@ -181,8 +262,9 @@ class Interpreter {
 
 }  // namespace
 
-int runScript(std::istream& in, const std::string& name, bool keepGoing, std::ostream& out, std::ostream& err) {
-  Interpreter interp(out);
+int runScript(std::istream& in, const std::string& name, ScriptOptions options, std::ostream& out, std::ostream& err) {
+  const bool keepGoing = options.keepGoing;
+  Interpreter interp(out, options.brief);
   int worst = kExitOk;
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {

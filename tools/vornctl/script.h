@@ -6,6 +6,8 @@
 //   let NAME = new PROGID
 //   let NAME = call OBJ METHOD [ARG...]
 //   call OBJ METHOD [ARG...]    OBJ: NAME or $NAME of a variable holding an object
+//   set OBJ PROP [INDEX...] VALUE   write a property
+//   rows RS                     print each row of a record set, to its end
 //   print ARG...
 //   unset NAME...
 //
@@ -22,7 +24,9 @@
 //
 // A failing line ends the script (status 1 for an automation error, 2 for a
 // script error such as a malformed literal or an unknown variable) unless
-// keepGoing is set; the status is then the worst of all lines.
+// keepGoing is set; the status is then the worst of all lines. With brief,
+// a call shows only the $NAME arguments it changed, and objects without
+// their form dumps.
 #pragma once
 
 #include <istream>
@@ -36,6 +40,11 @@ namespace vorn::ctl {
 // Splits one line into words; throws UsageError for an unterminated quote.
 std::vector<std::string> splitWords(std::string_view line);
 
-int runScript(std::istream& in, const std::string& name, bool keepGoing, std::ostream& out, std::ostream& err);
+struct ScriptOptions {
+  bool keepGoing = false;
+  bool brief = false;
+};
+
+int runScript(std::istream& in, const std::string& name, ScriptOptions options, std::ostream& out, std::ostream& err);
 
 }  // namespace vorn::ctl

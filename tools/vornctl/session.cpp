@@ -28,7 +28,7 @@ void maskSecrets(Json& j) {
 }  // namespace
 
 Json Session::value(const Variant& v) const {
-  Json j = formsAvailable() ? valueJson(v, [](Dispatch& d) { return dumpFormObject(d); }) : valueJson(v);
+  Json j = brief_ || !formsAvailable() ? valueJson(v) : valueJson(v, [](Dispatch& d) { return dumpFormObject(d); });
   maskSecrets(j);
   return j;
 }

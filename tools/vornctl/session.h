@@ -11,11 +11,18 @@ namespace vorn::ctl {
 
 class Session {
  public:
+  // A brief session shows objects by their class only (no form dumps).
+  explicit Session(bool brief = false) : brief_(brief) {}
+  bool brief() const { return brief_; }
+
   // A typed literal; form: literals load their file.
   Variant literal(std::string_view word);
   // The JSON form of a value; an object that is a form of the host model
   // carries its dump under "form".
   Json value(const Variant& v) const;
+
+ private:
+  bool brief_;
 };
 
 }  // namespace vorn::ctl

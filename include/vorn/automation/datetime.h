@@ -27,8 +27,10 @@ int daysInMonth(int year, int month) noexcept;
 
 // General-date text: "yyyy/mm/dd", "h:nn:ss" or both, as the date holds.
 std::u16string generalDateText(Date d);
-// Reads date text: y/m/d (separators "/", "-" or "."), optionally followed by
-// a time h:n[:s], or a time alone. nullopt when it is not a date.
+// Reads date text: y/m/d (separators "/", "-" or ".") or y年m月d日, also
+// after a Japanese era (平成13年2月3日, H13.2.3), optionally followed by a
+// time h:n[:s] or h時[n分[s秒]] with 午前/午後; or a time alone. nullopt when
+// it is not a date: number text ("36925") is not date text.
 std::optional<Date> parseDateText(std::u16string_view s);
 
 }  // namespace vorn

@@ -53,6 +53,12 @@ struct MemberInfo {
   std::u16string_view name;
   std::vector<ParamInfo> params;
   ParamType result = ParamType::None;
+  // A property (read with kGet, written with kPut when writable) rather than
+  // a method.
+  bool property = false;
+  bool writable = false;
+  // False for a member that exists but is not built yet: it fails with 445.
+  bool built = true;
 };
 
 class Dispatch : public Object {

@@ -6,7 +6,7 @@
 //   f["TextSQL"](i)["Text"] = Trim(f["TextSQL"](i)["Text"].str());
 //   f["DataCtl"]["Recordset"]["RecordCount"].get();
 //   f["GridData"] = f["GridText"];          // default member to default member
-//   f["TextData"](0).call(u"SetFocus");
+//   f["TextData"](0)["SetFocus"].call();
 //
 // Building a path does nothing; every step is resolved afresh when the path
 // is read, written or invoked, so a control added or removed in between is

@@ -175,7 +175,9 @@ MethodEntry method(std::u16string_view name, std::vector<ParamInfo> params, Para
 // A class's methods in type-library order; member ids are positions + 1.
 class MethodTable {
  public:
-  MethodTable(std::u16string_view className, std::vector<MethodEntry> entries);
+  // Methods named in `notBuilt` are listed with MemberInfo::built false.
+  MethodTable(std::u16string_view className, std::vector<MethodEntry> entries,
+              std::span<const std::u16string_view> notBuilt = {});
 
   std::u16string_view className() const noexcept { return className_; }
   DispId idOf(std::u16string_view name) const;

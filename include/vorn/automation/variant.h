@@ -150,10 +150,25 @@ bool operator!=(const Variant& a, const Variant& b);
 // Three-way comparison under the same rules; nullopt when either side is Null.
 std::optional<int> compare(const Variant& a, const Variant& b);
 
-// Text of a number in the general format ("1.5", "1E+15", "-0.001").
+// Text of a number in the general format ("1.5", "1E+15", "-0.001"), with
+// "." as the decimal point whatever the process locale.
 std::u16string generalNumberText(double d, int significantDigits = 15);
-// Parses number text as automation does: blanks around, sign, digits with
-// optional thousands commas, decimal point, exponent, &H/&O prefixes.
+// Parses number text as automation does: blanks around; a sign before or a
+// "-" after the number, or the number in parentheses ("-12", "12-", "(12)");
+// the currency sign before the digits ("¥1,234", "￥1,234"); digits with
+// optional thousands commas, decimal point, exponent; &H/&O prefixes. The
+// decimal point is "." whatever the process locale.
 std::optional<double> parseNumberText(std::u16string_view s);
+
+// Decimal number text taken apart (the &H/&O forms are not decimal): the
+// value is -0.digits x 10^point when `negative`, else +0.digits x 10^point.
+// `digits` holds the significant digits, without leading or trailing zeros
+// ("" for zero). parseNumberText reads the same texts.
+struct NumberDigits {
+  bool negative = false;
+  std::string digits;
+  long point = 0;
+};
+std::optional<NumberDigits> numberDigitsOfText(std::u16string_view s);
 
 }  // namespace vorn

@@ -5,8 +5,13 @@
 // ProgID holding its class id, library path, type library and version;
 // section [settings] and [drives] hold the components' own settings (code
 // page, drive table). Its location is, in order: the path set with
-// setRegistrationFile(), else the per-user default
-// "<home>/.config/vorn/components.ini" (home from the password database).
+// setRegistrationFile(), else the file named by the environment variable
+// VORN_REGISTRY, else the per-user default "<home>/.config/vorn/components.ini"
+// (home from the password database). After that file the system layer is
+// read: VORN_SYSTEM_REGISTRY, else "<sysconfdir>/vorn/components.ini" of the
+// installation (/etc/vorn/components.ini for a system install). A class or
+// setting in the first file wins; writes go to the first file only.
+// Environment variables are ignored in a set-user-id or set-group-id process.
 //
 // CreateObject finds the class, loads its library with dlopen (once; the
 // library stays loaded until freeUnusedLibraries finds DllCanUnloadNow
@@ -37,6 +42,8 @@ struct ClassEntry {
 std::filesystem::path registrationFile();
 void setRegistrationFile(std::filesystem::path p);  // empty path: back to the default
 std::filesystem::path defaultRegistrationFile();
+// The system layer's file (it need not exist).
+std::filesystem::path systemRegistrationFile();
 
 // Reading and writing entries. Writes lock the file against other writers
 // and replace it atomically (temporary file and rename).
