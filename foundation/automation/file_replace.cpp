@@ -124,12 +124,18 @@ std::string uniqueSuffix() {
 }  // namespace
 
 void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path target = replaceTarget(file);
+  replaceFileAtomically(file, bytes, ReplaceOptions{});
+}
+
+void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, ReplaceOptions options) {
+  const std::filesystem::path target = options.followLinks ? replaceTarget(file) : file;
   const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
   if (target.filename().empty()) raiseFileError(EISDIR, file);
 
   struct stat old{};
-  bool hadOld = ::stat(target.c_str(), &old) == 0;
+  bool hadOld = (options.followLinks ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
+  // A link replaced by a file of its own gets the default permissions.
+  if (hadOld && S_ISLNK(old.st_mode)) hadOld = false;
   if (hadOld && S_ISDIR(old.st_mode)) raiseFileError(EISDIR, file);
 
   std::filesystem::path temp;
@@ -144,14 +150,20 @@ void replaceFileAtomically(const std::filesystem::path& file, std::string_view b
   try {
     step(ReplaceStep::TemporaryCreated);
     // The new file keeps the old one's owner (when allowed) and permissions.
-    if (hadOld) {
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not the owner's to give: keep ours */ }
-      if (::fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default permissions */ }
+    // (Only what differs is changed: each change is an inode update more.)
+    struct stat made{};
+    if (hadOld && ::fstat(fd, &made) == 0) {
+      if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        /* not the owner's to give: keep ours */
+      }
+      if ((made.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        /* keep the default permissions */
+      }
     }
     // Errors name the file being replaced; the temporary file goes away.
     writeAll(fd, bytes.data(), bytes.size(), file);
     step(ReplaceStep::Written);
-    if (::fsync(fd) != 0) raiseFileError(errno, file);
+    if (options.flushToDisk && ::fsync(fd) != 0) raiseFileError(errno, file);
     int rc = ::close(fd);
     fd = -1;
     if (rc != 0 && errno != EINTR) raiseFileError(errno, file);
@@ -165,6 +177,7 @@ void replaceFileAtomically(const std::filesystem::path& file, std::string_view b
   step(ReplaceStep::Renamed);
   // The rename is durable once the folder is on the disk; a folder that
   // cannot be opened or flushed (some file systems) leaves it to the system.
+  if (!options.flushToDisk) return;
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     (void)::fsync(dfd);

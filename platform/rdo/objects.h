@@ -116,7 +116,6 @@ class RdoResultset final : public RdoObject {
   Variant columnsView(const Ref<RdoColumns>& view, std::span<Variant> index);
   void attach();
   void moveNextFromStart();  // from before the first row onto it
-  void firstRow();           // moveNextFromStart in a constructor
   void start();             // (re)executes; before the first row
   bool advance();           // one row forward
   void seek(int64_t row);   // 0 = before the first row; stops at the end

@@ -17,6 +17,18 @@ namespace vorn {
 // file is removed and the old file is untouched; the error names `file`.
 void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
+// How a replacement goes about it. `flushToDisk` false skips the two
+// flushes: the rename still gives readers the old file or the new one and a
+// process that dies leaves one of them, but a power failure may lose the
+// latest contents (files rewritten many times a second: counters, uploads).
+// `followLinks` false replaces a symbolic link itself with the new file
+// instead of writing through it to its target.
+struct ReplaceOptions {
+  bool flushToDisk = true;
+  bool followLinks = true;
+};
+void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, ReplaceOptions options);
+
 // The file a replacement writes: the target of a symbolic link, followed by
 // hand because it may dangle (the first write creates it).
 std::filesystem::path replaceTarget(const std::filesystem::path& file);
