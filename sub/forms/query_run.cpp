@@ -76,6 +76,11 @@ void VornSubCls::RunQuerySQL(Variant& fm, std::u16string& fd, std::u16string& mv
     focusBox(f, kWhereBox);
     return;
   }
+  if (forms::holdsSeparator(sql)) {
+    forms::showError(*this, f, forms::kConditionRejected);
+    focusBox(f, kSelectBox);
+    return;
+  }
 
   int32_t rejected = 0;
   {
