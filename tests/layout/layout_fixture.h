@@ -56,6 +56,8 @@ class LayoutTest : public vorn::testing::RegistryFixture {
     host::runtime().reset();
     ini = pathOf(dir_ / "common.ini");
     writeCommon({});
+    std::filesystem::create_directories(dir_ / "pini");
+    std::filesystem::create_directories(dir_ / "prog");
   }
   void TearDown() override {
     host::runtime().reset();
