@@ -170,7 +170,17 @@ std::u16string Runtime::appActivate(std::u16string_view title, bool wait) {
         hit = &c;
         break;
       }
-  if (!hit) raise(err::kInvalidProcedureCall, u"AppActivate " + std::u16string(title));
+  if (!hit) {
+    // Another program's window on the desktop, when there is one.
+    Desktop* desktop = impl_->desktopOrNull();
+    std::optional<std::u16string> found = desktop ? desktop->activate(title) : std::nullopt;
+    if (!found) raise(err::kInvalidProcedureCall, u"AppActivate " + std::u16string(title));
+    impl_->activeWindow = *found;
+    impl_->desktopActive = true;
+    impl_->activations.push_back({std::u16string(title), wait, *found});
+    return *found;
+  }
+  impl_->desktopActive = false;
   impl_->activeWindow = hit->title;
   if (hit->form) {
     impl_->activeForm = Ref<Form>(hit->form);
@@ -185,7 +195,16 @@ const std::u16string& Runtime::activeWindow() const { return impl_->activeWindow
 
 void Runtime::sendKeys(std::u16string_view keys, bool wait) {
   std::vector<std::u16string> strokes = decodeKeys(keys);
-  impl_->keys.push_back({std::u16string(keys), wait, impl_->activeWindow, std::move(strokes)});
+  impl_->keys.push_back({std::u16string(keys), wait, impl_->activeWindow, strokes});
+  if (impl_->desktopActive && impl_->desktop) impl_->desktop->send(strokes);
+}
+
+Desktop* Runtime::Impl::desktopOrNull() {
+  if (!desktopOpened) {
+    desktopOpened = true;
+    desktop = openDesktop();
+  }
+  return desktop.get();
 }
 
 const std::vector<SendKeysRecord>& Runtime::sentKeys() const { return impl_->keys; }
@@ -298,6 +317,7 @@ void Runtime::Impl::unloadForm(Form& f) {
 
 void Runtime::Impl::noteShown(Form& f, bool modal) {
   shows.push_back({f.name(), modal});
+  desktopActive = false;
   activeForm = Ref<Form>(&f);
   activeControl = Ref<Control>(f.activeControl());
   activeWindow = f.caption;
@@ -319,6 +339,7 @@ void Runtime::Impl::noteHidden(Form& f) {
 }
 
 void Runtime::Impl::noteFocus(Form& f, Control* c) {
+  desktopActive = false;
   activeForm = Ref<Form>(&f);
   activeControl = Ref<Control>(c);
   activeWindow = f.caption;

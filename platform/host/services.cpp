@@ -121,6 +121,7 @@ class GlobalServices final : public ModelObject {
                           if (p.pid == pid) {
                             auto& impl = runtime().impl();
                             impl.activeWindow = p.commandLine;
+                            impl.desktopActive = false;
                             impl.activations.push_back({numberText(pid), wait, p.commandLine});
                             return;
                           }
