@@ -1,5 +1,6 @@
 // ReadIni on a 1,000-key file: a repeated read of one key from the unchanged
-// (cached) file, and the first read of the file (read and parse).
+// (cached) file, and the first read of the file (read and parse); parsing
+// hostile files and the memory they take.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "ini_document.h"
 #include "ini_file.h"
 #include "vorn/text/dos_path.h"
 #include "vornfunc_impl.h"
@@ -81,5 +83,20 @@ void BM_HostPath(benchmark::State& state) {
 BENCHMARK(BM_HostPath);
 
 }  // namespace
+
+// Parsing a 1 MB hostile file (bare CRs, or short distinct keys): the time,
+// and the document's memory per byte of the file.
+void BM_ParseHostile(benchmark::State& state) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (1u << 20); ++i) bytes += state.range(0) == 0 ? "\r" : "k" + std::to_string(i) + "=\r";
+  size_t used = 0;
+  for (auto _ : state) {
+    auto doc = vorn::func::IniDocument::parse(bytes);
+    used = doc.memoryUse();
+    benchmark::DoNotOptimize(used);
+  }
+  state.counters["memory_per_byte"] = static_cast<double>(used) / static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ParseHostile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 # Installation: headers, libraries, vornctl, a CMake package config
 # (find_package(Vorn) gives Vorn::vornauto, Vorn::vornsub, ...) and
 # pkg-config files (vorn, vorn-sub, vorn-web, vorn-gym, vorn-func, vorn-host,
-# vorn-text, vorn-rdo), the license and docs in share/doc/vorn and the
+# vorn-text, vorn-rdo, vorn-fso), the license and docs in share/doc/vorn and the
 # vornctl(1) man page.
 include(CMakePackageConfigHelpers)
 
@@ -54,3 +54,4 @@ vorn_pkgconfig(vorn-func vornfunc "vorn" "VornFuncCls: common functions")
 vorn_pkgconfig(vorn-host vornhost "vorn" "In-memory host form model and headless runtime")
 vorn_pkgconfig(vorn-text vorntext "vorn" "System code page, text files, DOS-style paths, value formatting")
 vorn_pkgconfig(vorn-rdo vornrdo "vorn-host" "Data-access objects over native SQLite and ODBC")
+vorn_pkgconfig(vorn-fso vornfso "vorn" "The scripting file-system object web pages hand to the components")

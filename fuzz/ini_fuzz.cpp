@@ -1,6 +1,7 @@
-// Fuzz target for the INI parser: any bytes parse; every key found reads
-// back; setting a key and parsing the result finds the value written, and
-// the lines not rewritten keep their bytes.
+// Fuzz target for the INI parser: any bytes parse (code page, or UTF-8 or
+// UTF-16 after a mark); setting a key in a writable file and parsing the
+// result finds the value written, and serializing that again gives the same
+// bytes; every value's stored form reads back as the value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,13 +15,13 @@ using vorn::func::IniDocument;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  IniDocument doc = IniDocument::parse(bytes);
+  IniDocument doc = IniDocument::parse(std::string(bytes));
   (void)doc.get(u"vorn", u"vornprog", true);
   (void)doc.get(u"", u"", false);
 
   // The value written is the input's text itself (whatever decodes).
   std::u16string value = vorn::text::fromCodePage(bytes.substr(0, 200));
-  if (doc.set(u"fuzz", u"key", value)) {
+  if (doc.writable() && doc.set(u"fuzz", u"key", value)) {
     size_t lost = 0;
     std::string out = doc.serialize(&lost);
     if (lost == 0) {
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::u16string stored = vorn::func::encodeIniValue(value);
-  if (vorn::func::decodeIniValue(stored) != value) std::abort();
+  if (vorn::func::decodeIniValue(stored, false) != value || vorn::func::decodeIniValue(stored, true) != value)
+    std::abort();
   return 0;
 }

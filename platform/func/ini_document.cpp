@@ -1,5 +1,7 @@
-// IniDocument: parsing, lookup, one-key rewrite and the value escape form.
+// IniDocument: parsing, lookup, one-key rewrite and the stored value form.
 #include "ini_document.h"
+
+#include <algorithm>
 
 #include "vorn/automation/ustring.h"
 #include "vorn/text/codepage.h"
@@ -9,6 +11,9 @@ namespace vorn::func {
 namespace {
 
 bool isBlank(char16_t c, bool wide) { return c == u' ' || c == u'\t' || (wide && c == u'\u3000'); }
+bool isControl(char16_t c) { return c < 0x20 || c == 0x7F; }
+bool isQuote(char16_t c) { return c == u'"' || c == u'\''; }
+bool inMatchingQuotes(std::u16string_view v) { return v.size() >= 2 && isQuote(v.front()) && v.back() == v.front(); }
 
 int hexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -17,16 +22,60 @@ int hexDigit(char16_t c) {
   return -1;
 }
 
-// Index of the quote closing a quoted value that starts at 0, or npos.
-size_t closingQuote(std::u16string_view s) {
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i] == u'\\') {
-      ++i;
-    } else if (s[i] == u'"') {
-      return i;
+constexpr std::u16string_view kStoredOpen = u"%\"", kStoredClose = u"\"%";
+
+// The value of a text in the stored form, nullopt when it is not one.
+std::optional<std::u16string> storedFormValue(std::u16string_view v) {
+  if (v.size() < 4 || !v.starts_with(kStoredOpen) || !v.ends_with(kStoredClose)) return std::nullopt;
+  std::u16string_view body = v.substr(2, v.size() - 4);
+  std::u16string out;
+  out.reserve(body.size());
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != u'%') {
+      out += body[i];
+      continue;
     }
+    int h = i + 2 < body.size() ? hexDigit(body[i + 1]) : -1;
+    int l = h >= 0 ? hexDigit(body[i + 2]) : -1;
+    if (l < 0) return std::nullopt;  // a lone "%": plain text after all
+    out += static_cast<char16_t>(h * 16 + l);
+    i += 2;
   }
-  return std::u16string_view::npos;
+  return out;
+}
+
+// What a line says: a header with its name, a key with its name and value
+// (ASCII blanks around the value trimmed), or nothing.
+struct Parsed {
+  uint8_t kind = 0;  // 0 none, 1 section, 2 key
+  std::u16string_view name, value;
+};
+
+Parsed parseLine(std::u16string_view text) {
+  std::u16string_view t = trimBlanks(text, true);
+  if (t.empty() || t.front() == u';' || t.front() == u'#') return {};
+  if (t.front() == u'[') {
+    size_t close = t.rfind(u']');
+    if (close == std::u16string_view::npos) return {};
+    return {1, trimBlanks(t.substr(1, close - 1), true), {}};
+  }
+  size_t eq = t.find(u'=');
+  if (eq == std::u16string_view::npos) return {};
+  std::u16string_view name = trimBlanks(t.substr(0, eq), true);
+  if (name.empty()) return {};
+  // The value from the untrimmed line: ideographic blanks at its end are
+  // the flag's business, not the parser's.
+  size_t valueAt = static_cast<size_t>(t.data() - text.data()) + eq + 1;
+  return {2, name, trimBlanks(text.substr(valueAt), false)};
+}
+
+uint64_t hashOf(std::u16string_view folded, char16_t tag, uint64_t h = 1469598103934665603ull) {
+  for (char16_t c : folded) h = (h ^ c) * 1099511628211ull;
+  return (h ^ tag) * 1099511628211ull;
+}
+// The hash of "section NUL key" without joining them.
+uint64_t keyHashOf(std::u16string_view section, std::u16string_view key) {
+  return hashOf(key, 2, hashOf(section, 0));
 }
 
 }  // namespace
@@ -39,151 +88,288 @@ std::u16string_view trimBlanks(std::u16string_view s, bool wide) {
 }
 
 std::u16string encodeIniValue(std::u16string_view value) {
-  bool needs = !value.empty() && (value.front() == u'"' || isBlank(value.front(), true) || isBlank(value.back(), true));
-  for (char16_t c : value)
-    if (c < 0x20 || c == 0x7F) needs = true;
-  if (!needs) return std::u16string(value);
-  std::u16string out;
-  out.reserve(value.size() + 8);
-  out += u'"';
+  bool plain = std::none_of(value.begin(), value.end(), isControl) &&
+               (value.empty() || (!isBlank(value.front(), true) && !isBlank(value.back(), true))) &&
+               !inMatchingQuotes(value) && !storedFormValue(value);
+  if (plain) return std::u16string(value);
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string out(kStoredOpen);
+  out.reserve(value.size() + 8);
   for (char16_t c : value) {
-    switch (c) {
-      case u'\n': out += u"\\n"; break;
-      case u'\r': out += u"\\r"; break;
-      case u'\t': out += u"\\t"; break;
-      case u'"': out += u"\\\""; break;
-      case u'\\': out += u"\\\\"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += u"\\x";
-          out += kHex[(c >> 4) & 0xF];
-          out += kHex[c & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += u'"';
-  return out;
-}
-
-std::u16string decodeIniValue(std::u16string_view stored, bool* quoted) {
-  if (quoted) *quoted = false;
-  if (stored.size() < 2 || stored.front() != u'"' || closingQuote(stored) != stored.size() - 1)
-    return std::u16string(stored);
-  if (quoted) *quoted = true;
-  std::u16string out;
-  out.reserve(stored.size());
-  for (size_t i = 1; i + 1 < stored.size(); ++i) {
-    char16_t c = stored[i];
-    if (c != u'\\') {
+    if (isControl(c) || c == u'%') {
+      out += u'%';
+      out += kHex[(c >> 4) & 0xF];
+      out += kHex[c & 0xF];
+    } else {
       out += c;
-      continue;
-    }
-    char16_t n = stored[++i];  // closingQuote() guarantees a character before the closing quote
-    switch (n) {
-      case u'n': out += u'\n'; break;
-      case u'r': out += u'\r'; break;
-      case u't': out += u'\t'; break;
-      case u'"': out += u'"'; break;
-      case u'\\': out += u'\\'; break;
-      case u'x': {
-        int h = i + 2 < stored.size() - 1 ? hexDigit(stored[i + 1]) : -1;
-        int l = h >= 0 ? hexDigit(stored[i + 2]) : -1;
-        if (h >= 0 && l >= 0) {
-          out += static_cast<char16_t>(h * 16 + l);
-          i += 2;
-        } else {
-          out += u"\\x";  // not an escape: kept as written
-        }
-        break;
-      }
-      default:  // an unknown escape is kept as written (hand-edited files)
-        out += u'\\';
-        out += n;
     }
   }
+  out += kStoredClose;
   return out;
 }
 
-std::u16string IniDocument::indexKey(std::u16string_view section, std::u16string_view key) {
-  std::u16string k;
-  k.reserve(section.size() + key.size() + 1);
-  for (char16_t c : section) k += foldNameChar(c);
-  k += u'\0';
-  for (char16_t c : key) k += foldNameChar(c);
-  return k;
+std::u16string decodeIniValue(std::u16string_view stored, bool wide) {
+  if (auto v = storedFormValue(stored)) return std::move(*v);
+  if (inMatchingQuotes(stored)) return std::u16string(stored.substr(1, stored.size() - 2));
+  return std::u16string(wide ? trimBlanks(stored, true) : stored);
 }
 
-IniDocument IniDocument::parse(std::string_view bytes) {
-  IniDocument doc;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = bytes.size();
-    Line line;
-    line.bytes.assign(bytes.substr(pos, end - pos));
-    doc.lines_.push_back(std::move(line));
-    // CR LF, LF or a lone CR ends the line.
-    pos = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+// ---- bytes and lines ---------------------------------------------------
+
+std::pair<size_t, size_t> IniDocument::lineEnd(size_t pos) const {
+  const size_t n = bytes_.size();
+  if (enc_ == IniEncoding::Utf16LE || enc_ == IniEncoding::Utf16BE) {
+    const bool le = enc_ == IniEncoding::Utf16LE;
+    auto unit = [&](size_t at) -> char16_t {
+      if (at + 1 >= n) return 0xFFFF;  // an odd last byte is text
+      auto lo = static_cast<uint8_t>(bytes_[le ? at : at + 1]), hi = static_cast<uint8_t>(bytes_[le ? at + 1 : at]);
+      return static_cast<char16_t>(lo | hi << 8);
+    };
+    size_t at = pos;
+    while (at < n && unit(at) != u'\r' && unit(at) != u'\n') at += at + 1 < n ? 2 : 1;
+    if (at >= n) return {n, n};
+    size_t next = at + 2;
+    if (unit(at) == u'\r' && unit(next) == u'\n') next += 2;
+    return {at, next};
   }
-  for (size_t i = 0; i < doc.lines_.size(); ++i) {
-    Line& line = doc.lines_[i];
-    std::u16string text = text::fromCodePage(line.bytes);
-    std::u16string_view t = trimBlanks(text, true);
-    if (t.empty() || t.front() == u';' || t.front() == u'#') continue;
-    if (t.front() == u'[') {
-      size_t close = t.rfind(u']');
-      if (close == std::u16string_view::npos) continue;
-      line.kind = Kind::Section;
-      line.name = trimBlanks(t.substr(1, close - 1), true);
-      continue;
+  size_t at = bytes_.find_first_of("\r\n", pos);
+  if (at == std::string::npos) return {n, n};
+  size_t next = at + 1;
+  if (bytes_[at] == '\r' && next < n && bytes_[next] == '\n') ++next;
+  return {at, next};
+}
+
+std::u16string IniDocument::decode(std::string_view bytes) const {
+  switch (enc_) {
+    case IniEncoding::CodePage: return text::fromCodePage(bytes);
+    case IniEncoding::Utf8: return text::fromUtf8Bytes(bytes);
+    case IniEncoding::Utf16LE:
+    case IniEncoding::Utf16BE: {
+      const bool le = enc_ == IniEncoding::Utf16LE;
+      std::u16string out;
+      out.reserve(bytes.size() / 2 + 1);
+      for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        auto a = static_cast<uint8_t>(bytes[i]), b = static_cast<uint8_t>(bytes[i + 1]);
+        out += static_cast<char16_t>(le ? (a | b << 8) : (b | a << 8));
+      }
+      if (bytes.size() % 2) out += u'\uFFFD';
+      return out;
     }
-    size_t eq = t.find(u'=');
-    if (eq == std::u16string_view::npos) continue;
-    std::u16string_view name = trimBlanks(t.substr(0, eq), true);
-    if (name.empty()) continue;
-    line.kind = Kind::Key;
-    line.name = name;
-    // The value from the untrimmed line: ideographic blanks at its end are
-    // the flag's business, not the parser's.
-    std::u16string_view full = text;
-    line.value = trimBlanks(full.substr(static_cast<size_t>(t.data() - full.data()) + eq + 1), false);
   }
+  return {};
+}
+
+std::string IniDocument::encode(std::u16string_view text, bool* lossy) const {
+  text::Conversion c;
+  std::string out;
+  switch (enc_) {
+    case IniEncoding::CodePage: out = text::toCodePage(text, &c); break;
+    case IniEncoding::Utf8: out = text::toUtf8Bytes(text, &c); break;
+    case IniEncoding::Utf16LE:
+    case IniEncoding::Utf16BE: {
+      const bool le = enc_ == IniEncoding::Utf16LE;
+      out.reserve(text.size() * 2);
+      for (char16_t u : text) {
+        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += le ? lo : hi;
+        out += le ? hi : lo;
+      }
+      break;
+    }
+  }
+  *lossy = c.lost != 0;
+  return out;
+}
+
+void IniDocument::appendEol(std::string& out) const {
+  switch (enc_) {
+    case IniEncoding::Utf16LE: out.append("\r\0\n\0", 4); break;
+    case IniEncoding::Utf16BE: out.append("\0\r\0\n", 4); break;
+    default: out += "\r\n";
+  }
+}
+
+std::string_view IniDocument::lineBytes(size_t i, bool* lossy) const {
+  const Line& l = lines_[i];
+  if (lossy) *lossy = l.lossy;
+  if (l.added) return std::string_view(added_).substr(l.start, l.length);
+  for (const Replacement& r : replaced_)
+    if (r.origStart == l.start) {
+      if (lossy) *lossy = r.lossy;
+      return std::string_view(added_).substr(r.start, r.length);
+    }
+  return std::string_view(bytes_).substr(l.start, l.length);
+}
+
+std::u16string IniDocument::lineText(size_t i) const { return decode(lineBytes(i)); }
+
+// ---- names ----------------------------------------------------------------
+
+std::u16string IniDocument::fold(std::u16string_view name) const {
+  // In the code page a name is found by the text it reads back as once
+  // written, so U+301C finds the U+FF5E that writing it stored.
+  bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
+  std::u16string f = enc_ == IniEncoding::CodePage && !ascii ? text::asWritten(name) : std::u16string(name);
+  for (char16_t& c : f) c = foldNameChar(c);
+  return f;
+}
+
+std::u16string IniDocument::nameOf(uint32_t line) const {
+  std::u16string t = lineText(line);
+  return std::u16string(parseLine(t).name);
+}
+
+bool IniDocument::sameName(std::u16string_view name, std::u16string_view folded) const {
+  if (name.size() != folded.size()) return false;
+  if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c >= 0x80; })) return fold(name) == folded;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (foldNameChar(name[i]) != folded[i]) return false;
+  return true;
+}
+
+const IniDocument::Entry* IniDocument::findSection(std::u16string_view section) const {
+  std::u16string want = fold(section);
+  uint64_t h = hashOf(want, 1);
+  auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
+                                 [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
+  for (auto it = b; it != e; ++it)
+    if (lines_[it->line].kind == kSection && sameName(parseLine(lineText(it->line)).name, want)) return &*it;
+  return nullptr;
+}
+
+const IniDocument::Entry* IniDocument::findKey(std::u16string_view section, std::u16string_view key,
+                                               std::u16string* keyLine) const {
+  std::u16string wantSection = fold(section), wantKey = fold(key);
+  uint64_t h = keyHashOf(wantSection, wantKey);
+  auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
+                                 [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
+  for (auto it = b; it != e; ++it) {
+    if (lines_[it->line].kind != kKey) continue;
+    std::u16string text = lineText(it->line);
+    if (!sameName(parseLine(text).name, wantKey)) continue;
+    bool inSection = it->section == kNone ? wantSection.empty()
+                                          : sameName(parseLine(lineText(it->section)).name, wantSection);
+    if (!inSection) continue;
+    if (keyLine) *keyLine = std::move(text);
+    return &*it;
+  }
+  return nullptr;
+}
+
+// ---- parse and index --------------------------------------------------------
+
+IniDocument IniDocument::parse(std::string bytes) {
+  IniDocument doc;
+  doc.bytes_ = std::move(bytes);
+  std::string_view b = doc.bytes_;
+  if (b.starts_with("\xEF\xBB\xBF")) {
+    doc.enc_ = IniEncoding::Utf8;
+    doc.bodyStart_ = 3;
+  } else if (b.starts_with("\xFF\xFE")) {
+    doc.enc_ = IniEncoding::Utf16LE;
+    doc.bodyStart_ = 2;
+  } else if (b.starts_with("\xFE\xFF")) {
+    doc.enc_ = IniEncoding::Utf16BE;
+    doc.bodyStart_ = 2;
+  }
+  for (size_t pos = doc.bodyStart_; pos < b.size();) {
+    auto [end, next] = doc.lineEnd(pos);
+    doc.hasLines_ = true;
+    doc.endsBlank_ = true;
+    if (end > pos) {
+      std::u16string text = doc.decode(b.substr(pos, end - pos));
+      doc.endsBlank_ = trimBlanks(text, true).empty();
+      Parsed p = parseLine(text);
+      if (p.kind != 0)
+        doc.lines_.push_back({static_cast<uint32_t>(pos), static_cast<uint32_t>(end - pos), static_cast<Kind>(p.kind)});
+    }
+    pos = next;
+  }
+  doc.lines_.shrink_to_fit();
   doc.reindex();
   return doc;
 }
 
 void IniDocument::reindex() {
-  index_.clear();
-  sections_.clear();
-  size_t current = kNoSection;
+  // Each header and key line with its hash; then, per hash, the first line
+  // of each name is kept (names are compared, so a hash collision never
+  // merges two names).
+  struct Candidate {
+    Entry entry;
+    std::u16string name;  // folded section, and key after a NUL
+  };
+  auto firsts = [&](std::vector<Candidate>& all) {
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.entry.hash < y.entry.hash; });
+    std::vector<Candidate> kept;
+    for (size_t i = 0; i < all.size();) {
+      size_t j = i;
+      size_t runStart = kept.size();
+      for (; j < all.size() && all[j].entry.hash == all[i].entry.hash; ++j) {
+        bool seen = false;
+        for (size_t k = runStart; k < kept.size() && !seen; ++k) seen = kept[k].name == all[j].name;
+        if (!seen) kept.push_back(std::move(all[j]));
+      }
+      i = j;
+    }
+    return kept;
+  };
+
+  std::vector<Candidate> headers;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].kind == kSection) {
+      std::u16string f = fold(nameOf(static_cast<uint32_t>(i)));
+      headers.push_back({{hashOf(f, 1), static_cast<uint32_t>(i), kNone}, std::move(f)});
+    }
+  std::vector<Candidate> sections = firsts(headers);
+  headers = {};
+  std::vector<bool> first(lines_.size(), false);
+  for (const Candidate& s : sections) first[s.entry.line] = true;
+
+  std::vector<Candidate> keys;
+  uint32_t current = kNone;
+  std::u16string currentName;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    Line& line = lines_[i];
-    if (line.kind == Kind::Section) {
-      sections_.try_emplace(indexKey(line.name, {}), i);
-      current = i;
-    } else if (line.kind == Kind::Key) {
-      line.section = current;  // header positions move when lines are inserted
-      std::u16string_view sec = line.section == kNoSection ? std::u16string_view{} : lines_[line.section].name;
+    if (lines_[i].kind == kSection) {
+      current = static_cast<uint32_t>(i);
+      currentName = fold(nameOf(current));
+    } else if (lines_[i].kind == kKey && (current == kNone || first[current])) {
       // Only keys of the first section of a name count, as they are the ones found.
-      auto first = sections_.find(indexKey(sec, {}));
-      if (line.section != kNoSection && first != sections_.end() && first->second != line.section) continue;
-      index_.try_emplace(indexKey(sec, line.name), i);
+      std::u16string sec = current == kNone ? std::u16string() : currentName;
+      std::u16string k = fold(nameOf(static_cast<uint32_t>(i)));
+      uint64_t h = keyHashOf(sec, k);
+      keys.push_back({{h, static_cast<uint32_t>(i), current}, sec + u'\0' + k});
     }
   }
+  std::vector<Candidate> found = firsts(keys);
+  keys_ = found.size();
+  index_.clear();
+  index_.reserve(sections.size() + found.size());
+  for (auto& c : sections) index_.push_back(c.entry);
+  for (auto& c : found) index_.push_back(c.entry);
+  std::stable_sort(index_.begin(), index_.end(), [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
+  index_.shrink_to_fit();
 }
+
+// ---- reading and writing ------------------------------------------------------
 
 std::optional<std::u16string> IniDocument::get(std::u16string_view section, std::u16string_view key,
                                                bool wide) const {
-  auto it = index_.find(indexKey(trimBlanks(section, true), trimBlanks(key, true)));
-  if (it == index_.end()) return std::nullopt;
-  bool quoted = false;
-  std::u16string v = decodeIniValue(lines_[it->second].value, &quoted);
-  if (!quoted && wide) return std::u16string(trimBlanks(v, true));
-  return v;
+  std::u16string text;
+  if (!findKey(trimBlanks(section, true), trimBlanks(key, true), &text)) return std::nullopt;
+  return decodeIniValue(parseLine(text).value, wide);
+}
+
+void IniDocument::addLine(size_t at, Kind kind, std::u16string_view text) {
+  Line l;
+  l.kind = kind;
+  l.added = true;
+  std::string b = encode(text, &l.lossy);
+  l.start = static_cast<uint32_t>(added_.size());
+  l.length = static_cast<uint32_t>(b.size());
+  added_ += b;
+  lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(at), l);
+  if (at < appendFrom_ && appendFrom_ != SIZE_MAX) ++appendFrom_;
 }
 
 bool IniDocument::set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
@@ -191,80 +377,94 @@ bool IniDocument::set(std::u16string_view section, std::u16string_view key, std:
   key = trimBlanks(key, true);
   if (section.empty() || key.empty()) return false;
   auto bad = [](std::u16string_view s, std::u16string_view chars) {
-    for (char16_t c : s)
-      if (c < 0x20 || c == 0x7F || chars.find(c) != std::u16string_view::npos) return true;
-    return false;
+    return std::any_of(s.begin(), s.end(),
+                       [&](char16_t c) { return isControl(c) || chars.find(c) != std::u16string_view::npos; });
   };
   if (bad(section, u"]") || bad(key, u"=") || key.front() == u';' || key.front() == u'#' || key.front() == u'[')
     return false;
-
   std::u16string stored = encodeIniValue(value);
-  auto keyLine = [&](std::u16string_view name) {
-    Line l;
-    l.kind = Kind::Key;
-    l.rewritten = true;
-    l.name = name;
-    l.value = stored;
-    l.text = std::u16string(name) + u"=" + stored;
-    return l;
-  };
 
-  if (auto it = index_.find(indexKey(section, key)); it != index_.end()) {
-    Line& l = lines_[it->second];
-    size_t sec = l.section;
-    l = keyLine(l.name);  // keeps the spelling of the key already in the file
-    l.section = sec;
+  if (const Entry* e = findKey(section, key)) {
+    // Keeps the spelling of the key already in the file.
+    Line& l = lines_[e->line];
+    bool lossy = false;
+    std::string b = encode(nameOf(e->line) + u"=" + stored, &lossy);
+    uint32_t start = static_cast<uint32_t>(added_.size());
+    added_ += b;
+    if (l.added) {
+      l.start = start;
+      l.length = static_cast<uint32_t>(b.size());
+      l.lossy = lossy;
+    } else {
+      std::erase_if(replaced_, [&](const Replacement& r) { return r.origStart == l.start; });
+      replaced_.push_back({l.start, start, static_cast<uint32_t>(b.size()), lossy});
+    }
     return true;
   }
-  if (auto s = sections_.find(indexKey(section, {})); s != sections_.end()) {
+  std::u16string keyLine = std::u16string(key) + u"=" + stored;
+  if (const Entry* s = findSection(section)) {
     // After the last key of the section (blank lines and comments that lead
     // into the next section stay where they are).
-    size_t at = s->second + 1;
-    for (size_t i = s->second + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i)
-      if (lines_[i].kind == Kind::Key) at = i + 1;
-    Line l = keyLine(key);
-    l.section = s->second;
-    lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(at), std::move(l));
+    size_t at = s->line + 1;
+    for (size_t i = s->line + 1; i < lines_.size() && lines_[i].kind != kSection; ++i)
+      if (lines_[i].kind == kKey) at = i + 1;
+    addLine(at, kKey, keyLine);
     reindex();  // line indexes after the insertion moved
     return true;
   }
-  if (!lines_.empty()) {
-    const Line& last = lines_.back();
-    bool blank = last.rewritten ? last.text.empty() : trimBlanks(text::fromCodePage(last.bytes), true).empty();
-    if (!blank) {
-      Line gap;
-      gap.rewritten = true;
-      lines_.push_back(std::move(gap));
-    }
-  }
-  Line header;
-  header.kind = Kind::Section;
-  header.rewritten = true;
-  header.name = section;
-  header.text = u"[" + std::u16string(section) + u"]";
-  lines_.push_back(std::move(header));
-  Line l = keyLine(key);
-  l.section = lines_.size() - 1;
-  lines_.push_back(std::move(l));
+  bool lastBlank = appendFrom_ != SIZE_MAX ? lines_.back().kind == kBlank : endsBlank_;
+  bool empty = appendFrom_ == SIZE_MAX && !hasLines_;
+  if (appendFrom_ == SIZE_MAX) appendFrom_ = lines_.size();
+  if (!empty && !lastBlank) addLine(lines_.size(), kBlank, u"");
+  addLine(lines_.size(), kSection, u"[" + std::u16string(section) + u"]");
+  addLine(lines_.size(), kKey, keyLine);
   reindex();
   return true;
 }
 
+void IniDocument::appendLines(std::string& out, size_t from, size_t to) const {
+  for (size_t pos = from; pos < to;) {
+    auto [end, next] = lineEnd(pos);
+    out.append(bytes_, pos, std::min(end, to) - pos);
+    appendEol(out);
+    pos = next;
+  }
+}
+
 std::string IniDocument::serialize(size_t* lost) const {
   std::string out;
+  out.reserve(bytes_.size() + added_.size() + 64);
+  out.append(bytes_, 0, bodyStart_);
   size_t missing = 0;
-  for (const Line& line : lines_) {
-    if (line.rewritten) {
-      text::Conversion c;
-      out += text::toCodePage(line.text, &c);
-      missing += c.lost;
-    } else {
-      out += line.bytes;
+  size_t done = bodyStart_;  // the file's bytes written so far
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (i == appendFrom_) {
+      appendLines(out, done, bytes_.size());
+      done = bytes_.size();
     }
-    out += "\r\n";
+    const Line& l = lines_[i];
+    if (!l.added) {
+      appendLines(out, done, l.start);  // the lines between, as they are
+      done = lineEnd(l.start).second;
+    }
+    bool lossy = false;
+    out += lineBytes(i, &lossy);
+    missing += lossy ? 1 : 0;
+    appendEol(out);
   }
+  appendLines(out, done, bytes_.size());
   if (lost) *lost = missing;
   return out;
+}
+
+bool IniDocument::writable() const {
+  bool wide = enc_ == IniEncoding::Utf16LE || enc_ == IniEncoding::Utf16BE;
+  return !wide || bytes_.size() % 2 == 0;
+}
+
+size_t IniDocument::memoryUse() const {
+  return sizeof(*this) + bytes_.capacity() + added_.capacity() + lines_.capacity() * sizeof(Line) +
+         replaced_.capacity() * sizeof(Replacement) + index_.capacity() * sizeof(Entry);
 }
 
 }  // namespace vorn::func

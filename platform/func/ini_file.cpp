@@ -1,9 +1,7 @@
-// INI files on disk: the per-process cache, the writer's lock and the
-// atomic replace.
+// INI files on disk: the per-process cache and the locked replace.
 #include "ini_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +13,8 @@
 
 #include "ini_document.h"
 #include "vorn/automation/error.h"
+#include "vorn/automation/file_replace.h"
 #include "vorn/automation/ustring.h"
-#include "vorn/text/codepage.h"
-#include "vorn/text/text_file.h"
 
 namespace vorn::func {
 
@@ -53,8 +50,7 @@ bool recent(const Identity& id) {
 
 struct Cached {
   Identity id;
-  std::string bytes;
-  std::shared_ptr<const IniDocument> doc;
+  std::shared_ptr<const IniDocument> doc;  // holds the file's bytes
 };
 
 std::mutex cacheMutex;
@@ -92,17 +88,13 @@ bool readBytes(const std::filesystem::path& file, std::string& bytes, Identity& 
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) raiseErrno(errno, file);
   if (S_ISDIR(st.st_mode)) raiseErrno(EISDIR, file);
-  bytes.clear();
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      raiseErrno(errno, file);
-    }
-    bytes.append(buf, static_cast<size_t>(n));
+  try {
+    bytes = readAllFrom(fd.get(), file, kMaxIniBytes);
+  } catch (const AutomationError& e) {
+    // Too large (7) and no permission (70) as they are; any other read
+    // failure is a device error of the INI file.
+    if (e.number() == err::kOutOfMemory || e.number() == err::kPermissionDenied) throw;
+    raise(err::kDeviceIo, fromUtf8(file.native()));
   }
   id = identityOf(st);
   return true;
@@ -128,14 +120,14 @@ std::shared_ptr<const IniDocument> load(const std::filesystem::path& file) {
   {
     std::lock_guard lock(cacheMutex);
     auto it = cache().find(key);
-    if (it != cache().end() && it->second.bytes == bytes) {
+    if (it != cache().end() && it->second.doc->bytes() == bytes) {
       it->second.id = id;
       return it->second.doc;
     }
   }
-  auto doc = std::make_shared<const IniDocument>(IniDocument::parse(bytes));
+  auto doc = std::make_shared<const IniDocument>(IniDocument::parse(std::move(bytes)));
   std::lock_guard lock(cacheMutex);
-  cache()[key] = Cached{id, std::move(bytes), doc};
+  cache()[key] = Cached{id, doc};
   return doc;
 }
 
@@ -156,37 +148,32 @@ std::optional<std::u16string> readIniValue(const std::filesystem::path& file, st
 IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_view section,
                              std::u16string_view key, std::u16string_view value) {
   if (file.empty() || !file.has_filename()) return IniWriteResult::Failed;
-  std::filesystem::path folder = file.parent_path();
+  std::filesystem::path folder = replaceTarget(file).parent_path();
   if (folder.empty()) folder = ".";
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return IniWriteResult::NoFolder;
 
-  std::filesystem::path lockPath = file;
-  lockPath += ".lock";
-  Fd lockFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (lockFd.get() < 0) return IniWriteResult::Failed;
-  while (::flock(lockFd.get(), LOCK_EX) != 0)
-    if (errno != EINTR) return IniWriteResult::Failed;
-
+  IniWriteResult result = IniWriteResult::Stored;
   try {
-    std::string before;
-    Identity id;
-    if (!readBytes(file, before, id)) before.clear();
-    IniDocument doc = IniDocument::parse(before);
-    if (!doc.set(section, key, value)) return IniWriteResult::BadName;
-    size_t lost = 0;
-    std::string after = doc.serialize(&lost);
-    if (lost != 0) return IniWriteResult::NotRepresentable;
-    if (after != before) text::replaceFileAtomically(file, after);
-  } catch (const AutomationError&) {
-    forget(file);
-    return IniWriteResult::Failed;
+    lockedReplace(file, kMaxIniBytes, [&](const std::optional<std::string>& before) -> std::optional<std::string> {
+      IniDocument doc = IniDocument::parse(before.value_or(std::string()));
+      if (!doc.writable()) result = IniWriteResult::Unwritable;
+      else if (!doc.set(section, key, value)) result = IniWriteResult::BadName;
+      if (result != IniWriteResult::Stored) return std::nullopt;
+      size_t lost = 0;
+      std::string after = doc.serialize(&lost);
+      if (lost != 0) result = IniWriteResult::NotRepresentable;
+      else if (after.size() > kMaxIniBytes) result = IniWriteResult::TooLarge;
+      if (result != IniWriteResult::Stored) return std::nullopt;
+      return after;
+    });
+  } catch (const AutomationError& e) {
+    result = e.number() == err::kOutOfMemory ? IniWriteResult::TooLarge : IniWriteResult::Failed;
   } catch (const std::exception&) {
-    forget(file);
-    return IniWriteResult::Failed;
+    result = IniWriteResult::Failed;
   }
   forget(file);
-  return IniWriteResult::Stored;  // the lock is released when lockFd closes
+  return result;
 }
 
 void clearIniCache() {

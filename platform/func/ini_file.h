@@ -7,9 +7,14 @@
 // is read again and compared byte for byte, since a quick second write can
 // leave every timestamp as it was.
 //
-// Writes hold an exclusive lock on "<file>.lock" beside the file for the
-// whole read-modify-replace, so concurrent writers in any process each keep
-// their key.
+// Writes go through vorn::lockedReplace: an exclusive lock on "<target>.lock"
+// beside the file a symbolic link leads to, for the whole
+// read-modify-replace, so concurrent writers in any process and through any
+// name of the file each keep their key; temporary files of killed writers
+// are removed by the next writer.
+//
+// A file larger than kMaxIniBytes is refused: reading raises 7 naming it, a
+// write answers TooLarge (also when the value would make it so).
 #pragma once
 
 #include <filesystem>
@@ -19,14 +24,16 @@
 
 namespace vorn::func {
 
+inline constexpr size_t kMaxIniBytes = 4u << 20;
+
 // The value of section/key in the file (host path); nullopt when the file,
 // the section or the key is missing. An unreadable file raises 70 (no
-// permission) or 57 (any other failure).
+// permission) or 57 (any other failure), one too large 7.
 std::optional<std::u16string> readIniValue(const std::filesystem::path& file, std::u16string_view section,
                                            std::u16string_view key, bool wide);
 
 // Why a write did not store the value.
-enum class IniWriteResult { Stored, BadName, NotRepresentable, NoFolder, Failed };
+enum class IniWriteResult { Stored, BadName, NotRepresentable, NoFolder, TooLarge, Unwritable, Failed };
 
 IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_view section,
                              std::u16string_view key, std::u16string_view value);

@@ -34,6 +34,12 @@ void CellGrid::resize(int32_t rows, int32_t cols) {
   clampCursor();
 }
 
+void CellGrid::checkCells(int64_t rows, int64_t cols, std::u16string_view what) const {
+  if (rows * cols <= kMaxCells) return;
+  raiseInvalidValue(displayName() + u"." + std::u16string(what) + u": " + numberText(static_cast<double>(rows)) + u" x " +
+                    numberText(static_cast<double>(cols)) + u" セルは多すぎます (上限 1000000 セル)。");
+}
+
 void CellGrid::clampCursor() {
   auto clamp = [](int32_t v, int32_t lo, int32_t hi) { return std::max(lo, std::min(v, hi)); };
   row_ = clamp(row_, 0, rows_ - 1);
@@ -47,6 +53,7 @@ void CellGrid::clampCursor() {
 void CellGrid::shape(int32_t rows, int32_t cols, int32_t fixedRows, int32_t fixedCols) {
   if (rows < 1 || cols < 1 || fixedRows < 0 || fixedCols < 0 || fixedRows >= rows || fixedCols >= cols)
     raiseInvalidValue(displayName() + u" Rows/Cols/FixedRows/FixedCols");
+  checkCells(rows, cols, u"Rows/Cols");
   fixedRows_ = fixedRows;
   fixedCols_ = fixedCols;
   resize(rows, cols);
@@ -54,11 +61,13 @@ void CellGrid::shape(int32_t rows, int32_t cols, int32_t fixedRows, int32_t fixe
 
 void CellGrid::setRows(int32_t n) {
   if (n < 1 || n <= fixedRows_) raiseInvalidValue(displayName() + u".Rows = " + numberText(n));
+  checkCells(n, cols_, u"Rows");
   resize(n, cols_);
 }
 
 void CellGrid::setCols(int32_t n) {
   if (n < 1 || n <= fixedCols_) raiseInvalidValue(displayName() + u".Cols = " + numberText(n));
+  checkCells(rows_, n, u"Cols");
   resize(rows_, n);
 }
 
@@ -133,6 +142,7 @@ float CellGrid::cellTop() {
 void CellGrid::addItem(std::u16string_view item, std::optional<int32_t> index) {
   int32_t at = index.value_or(rows_);
   if (at < 0 || at > rows_) raiseBadIndex(displayName() + u".AddItem " + numberText(at));
+  checkCells(int64_t{rows_} + 1, cols_, u"AddItem");
   std::vector<std::u16string> fields(static_cast<size_t>(cols_));
   size_t start = 0;
   for (int32_t c = 0; c < cols_ && start <= item.size(); ++c) {

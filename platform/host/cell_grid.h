@@ -9,7 +9,9 @@
 // k = r * Cols + c, ColWidth(c), ColAlignment(c), RowHeight(r) and
 // AddItem/RemoveItem positions out of range fail with 381. Rows and Cols
 // must be at least 1 and above FixedRows/FixedCols (380 otherwise);
-// changing them keeps the cells that remain.
+// changing them keeps the cells that remain. A grid holds at most kMaxCells
+// cells (Rows x Cols); a shape, Rows, Cols or AddItem beyond that fails with
+// 380 naming the control, before any memory is taken.
 //
 // The current cell's rectangle (CellLeft, CellTop, CellWidth, CellHeight),
 // relative to the grid, is computed from the column widths and row heights
@@ -31,6 +33,7 @@ class CellGrid final : public Control {
  public:
   static constexpr float kDefaultColWidth = 960;
   static constexpr float kDefaultRowHeight = 240;
+  static constexpr int64_t kMaxCells = 1'000'000;
 
   CellGrid();
   const MemberTable& table() const override;
@@ -80,6 +83,8 @@ class CellGrid final : public Control {
 
  private:
   void resize(int32_t rows, int32_t cols);
+  // 380 naming the control and `what` when rows x cols exceeds kMaxCells.
+  void checkCells(int64_t rows, int64_t cols, std::u16string_view what) const;
   void clampCursor();
 
   int32_t rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;

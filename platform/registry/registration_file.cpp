@@ -6,15 +6,15 @@
 // within the same timestamp tick without its stamp changing, so such a
 // "racy" parse is not cached and the next lookup reads the file again.
 //
-// Writing: flock(LOCK_EX) on "<file>.lock" (the lock file is never removed:
-// removing it would let two writers lock two different files), read the
-// current text, change it, and replace the file with the runtime's
-// replaceFileAtomically (temporary file, fsync, rename, fsync of the folder).
-// A crash leaves the old file or the new one, never half a file.
+// Writing: the runtime's lockedReplace, as every INI file: flock(LOCK_EX) on
+// "<target>.lock" beside the file a link leads to (the lock file is never
+// removed: removing it would let two writers lock two different files),
+// temporary files of killed writers removed, the current text read, changed,
+// and replaced (temporary file, fsync, rename, fsync of the folder). A crash
+// leaves the old file or the new one, never half a file.
 #include "registration_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,22 +338,11 @@ void modifyRegistrationFile(const std::filesystem::path& file,
   std::filesystem::create_directories(folder, ec);
   if (ec) raiseFileError(ec.value(), "cannot create the folder", folder);
 
-  std::filesystem::path lockPath = target;
-  lockPath += ".lock";
-  Fd lockFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (lockFd.get() < 0) raiseFileError(errno, "cannot open the lock file", lockPath);
-  while (::flock(lockFd.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) raiseFileError(errno, "cannot lock", lockPath);
-  }
-
-  struct stat oldSt{};
-  std::optional<std::string> oldText = readFile(target, &oldSt);
-  IniDocument doc = IniDocument::parse(oldText.value_or(""));
-  change(doc);
-  std::string newText = doc.serialize();
-  if (oldText && newText == *oldText) return;
-
-  replaceFileAtomically(target, newText);
+  lockedReplace(file, SIZE_MAX, [&](const std::optional<std::string>& oldText) -> std::optional<std::string> {
+    IniDocument doc = IniDocument::parse(oldText.value_or(""));
+    change(doc);
+    return doc.serialize();
+  });
 
   std::lock_guard lock(cacheMutex);
   cache().erase(file.string());

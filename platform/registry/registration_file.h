@@ -11,7 +11,8 @@
 // rename, so a reader sees the old or the new file, never half of one) and
 // caches the parsed document by the file's identity and stamp.
 // modifyRegistrationFile serialises writers of all processes with an
-// exclusive flock on "<file>.lock", re-reads, applies the change and
+// exclusive flock on "<target>.lock" beside the file a link leads to,
+// re-reads, applies the change and
 // replaces the file through a temporary file in the same folder.
 #pragma once
 

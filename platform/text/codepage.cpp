@@ -16,6 +16,9 @@
 // do not: CP932 0x5C is the backslash and 0x7E the tilde, and turning a yen
 // sign into a path separator is worse than a counted '?'.
 //
+// CP932 also carries its five single bytes without a JIS character (0x80,
+// 0xA0, 0xFD-0xFF) both ways; a strict reading refuses all but 0x80.
+//
 // UTF-8 (65001) has its own converter without tables.
 //
 // Tables live until the process ends; the code page in use is an atomic
@@ -59,6 +62,7 @@ struct Table {
   std::array<char16_t, 256> single{};
   std::array<bool, 256> trail{};           // a trail byte of some defined pair
   std::array<char16_t, 65536> pair{};      // lead << 8 | trail
+  std::array<bool, 256> strictRefuses{};   // single bytes a strict reading refuses
 };
 
 struct Codec {
@@ -133,6 +137,23 @@ std::optional<char16_t> jisVariantTarget(int cp, char16_t u) {
   return std::nullopt;
 }
 
+// CP932's single bytes without a JIS character, which the code page still
+// carries both ways (C libraries leave them undefined): 0x80 as U+0080, and
+// 0xA0, 0xFD, 0xFE, 0xFF as the private-use U+F8F0 to U+F8F3. A strict
+// reading refuses all but 0x80.
+struct ExtraSingle {
+  uint8_t byte;
+  char16_t unit;
+  bool strictRefuses;
+};
+constexpr std::array<ExtraSingle, 5> kCp932ExtraSingles{{
+    {0x80, 0x0080, false},
+    {0xA0, 0xF8F0, true},
+    {0xFD, 0xF8F1, true},
+    {0xFE, 0xF8F2, true},
+    {0xFF, 0xF8F3, true},
+}};
+
 std::string iconvName(int cp) { return "CP" + std::to_string(cp); }
 
 // The tables of `cp`, or null when iconv does not know it or it is not an
@@ -161,6 +182,13 @@ std::unique_ptr<Table> buildTable(int cp) {
   }
   for (unsigned b = 0; b < 0x80; ++b)
     if (t->kind[b] != kSingle || t->single[b] != b) return nullptr;
+  if (cp == 932)
+    for (const ExtraSingle& x : kCp932ExtraSingles) {
+      if (t->kind[x.byte] != kInvalid) continue;  // a C library that defines it wins
+      t->kind[x.byte] = kSingle;
+      t->single[x.byte] = x.unit;
+      t->strictRefuses[x.byte] = x.strictRefuses;
+    }
 
   for (unsigned lead = 0; lead < 256; ++lead) {
     if (t->kind[lead] != kLead) continue;
@@ -405,7 +433,8 @@ std::string tableEncode(const Table& t, std::u16string_view s, size_t& lost) {
   return out;
 }
 
-std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost) {
+std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost, Reading reading) {
+  const bool strict = reading == Reading::Strict;
   std::u16string out;
   out.resize(bytes.size());
   char16_t* p = out.data();
@@ -415,7 +444,7 @@ std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost)
   while (i < n) {
     uint8_t c = b[i];
     uint8_t kind = t.kind[c];
-    if (kind == kSingle) {
+    if (kind == kSingle && !(strict && t.strictRefuses[c])) {
       *p++ = t.single[c];
       ++i;
       continue;
@@ -452,11 +481,39 @@ std::string toCodePage(std::u16string_view s, Conversion* report) {
   return out;
 }
 
-std::u16string fromCodePage(std::string_view bytes, Conversion* report) {
+std::u16string fromCodePage(std::string_view bytes, Conversion* report, Reading reading) {
   const Codec* c = load();
   size_t lost = 0;
-  std::u16string out = c->table ? tableDecode(*c->table, bytes, lost) : utf8Decode(bytes, lost);
+  std::u16string out = c->table ? tableDecode(*c->table, bytes, lost, reading) : utf8Decode(bytes, lost);
   if (report) report->lost += lost;
+  return out;
+}
+
+std::string toUtf8Bytes(std::u16string_view s, Conversion* report) {
+  size_t lost = 0;
+  std::string out = utf8Encode(s, lost);
+  if (report) report->lost += lost;
+  return out;
+}
+
+std::u16string fromUtf8Bytes(std::string_view bytes, Conversion* report) {
+  size_t lost = 0;
+  std::u16string out = utf8Decode(bytes, lost);
+  if (report) report->lost += lost;
+  return out;
+}
+
+std::u16string asWritten(std::u16string_view s) {
+  const Codec* c = load();
+  std::u16string out(s);
+  if (!c->table) return out;
+  const Table& t = *c->table;
+  for (char16_t& ch : out) {
+    uint16_t v = t.encode[ch];
+    if (v == kNoBytes) continue;
+    char16_t back = v < 0x100 ? t.single[v] : t.pair[v];
+    if (back != kNoChar) ch = back;
+  }
   return out;
 }
 

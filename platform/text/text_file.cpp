@@ -222,22 +222,14 @@ namespace {
 std::string readAllBytes(const std::filesystem::path& file) {
   int fd = openOrRaise(file, O_RDONLY);
   refuseFolder(fd, file);
-  std::string bytes;
   try {
-    struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char chunk[kBufferSize];
-    for (;;) {
-      size_t n = readSome(fd, chunk, sizeof chunk, file);
-      if (n == 0) break;
-      bytes.append(chunk, n);
-    }
+    std::string bytes = vorn::readAllFrom(fd, file);
+    ::close(fd);
+    return bytes;
   } catch (...) {
     ::close(fd);
     throw;
   }
-  ::close(fd);
-  return bytes;
 }
 
 }  // namespace

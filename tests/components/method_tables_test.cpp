@@ -70,7 +70,7 @@ TEST(MethodTables, CountsAndOrder) {
 // (through its thunk, without crashing); a method whose subsystem is not
 // built yet answers 445 with a description naming it, and no built method
 // answers so.
-void callEveryMethod();
+void callEveryMethod(const std::filesystem::path& workFolder);
 
 class MethodCalls : public testing::RegistryFixture {};
 
@@ -78,17 +78,19 @@ TEST_F(MethodCalls, EveryMethodIsCallableAndPendingOnesNameThemselves) {
   // The build's own common functions, and fresh per-thread slots, so that no
   // user's registration decides what the validators reach.
   registerLibs({"libvornfunc.so"});
-  std::thread t([] { callEveryMethod(); });
+  std::thread t([this] { callEveryMethod(dir_); });
   t.join();
 }
 
-void callEveryMethod() {
+void callEveryMethod(const std::filesystem::path& workFolder) {
   for (const auto& c : tables()) {
     size_t pending = 0;
     for (const auto& m : c.obj->members()) {
       SCOPED_TRACE(toUtf8(m.name));
       std::vector<Variant> args;
       for (const auto& p : m.params) args.push_back(dummyFor(p.type));
+      // A work file name is reserved by creating it: in the test's folder.
+      if (m.name == u"GetWorkFile") args[0] = Variant(fromUtf8(workFolder.string() + "/"));
       try {
         c.obj->call(m.name, args);
       } catch (const AutomationError& e) {

@@ -1,8 +1,9 @@
-// The INI document in memory: value escaping, matching, comments and other
-// lines kept byte for byte on rewrite.
+// The INI document in memory: hand-made and stored values, matching,
+// encodings, comments and other lines kept byte for byte on rewrite.
 #include <gtest/gtest.h>
 
 #include "ini_document.h"
+#include "vorn/automation/ustring.h"
 #include "vorn/text/codepage.h"
 
 namespace vorn::func {
@@ -27,6 +28,17 @@ TEST_F(IniDocumentTest, ValuesReadBackExactlyAsWritten) {
       u"\"",
       u"\"\"",
       u"back\\slash \\n not an escape",
+      u"ends in a backslash\\",
+      u" c:\\vorn\\prog\\",
+      u"\"quoted\"",
+      u"'single'",
+      u"\"quoted\" \r\n and \\",
+      u"%\"looks stored\"%",
+      u"%\"%0D\"%",
+      u"100%",
+      u"%",
+      u"%\"",
+      u"a \"% b",
       u"  leading and trailing blanks  ",
       u"\tTab\t",
       u"\u3000全角の空白\u3000",
@@ -56,7 +68,7 @@ TEST_F(IniDocumentTest, PlainValuesAreStoredAsTheyAre) {
   ASSERT_TRUE(doc.set(u"vorn", u"vornprog", u"c:\\vorn\\prog\\"));
   ASSERT_TRUE(doc.set(u"vorn", u"cond", u"a\nb"));
   EXPECT_EQ(doc.serialize(),
-            "[odbc]\r\ndsnrdwt=DSN=x;UID=y;PWD=z\r\n\r\n[vorn]\r\nvornprog=c:\\vorn\\prog\\\r\ncond=\"a\\nb\"\r\n");
+            "[odbc]\r\ndsnrdwt=DSN=x;UID=y;PWD=z\r\n\r\n[vorn]\r\nvornprog=c:\\vorn\\prog\\\r\ncond=%\"a%0Ab\"%\r\n");
 }
 
 TEST_F(IniDocumentTest, SectionsAndKeysMatchWithoutRegardToCase) {
@@ -129,16 +141,69 @@ TEST_F(IniDocumentTest, NamesThatCannotBeStoredAreRefused) {
   EXPECT_EQ(doc.serialize(), "[s]\r\n");
 }
 
-TEST_F(IniDocumentTest, HandWrittenQuotesAndEscapes) {
-  IniDocument doc = IniDocument::parse(
-      "[s]\r\na=\"unbalanced\r\nb=\"x\" trailing\r\nc=\"tab\\there\"\r\nd=\"odd \\q \\x4\"\r\ne=\"\\x41\\x1f\"\r\n"
-      "f=\"ends with backslash\\\"\r\n");
-  EXPECT_EQ(doc.get(u"s", u"a", true), u"\"unbalanced");
-  EXPECT_EQ(doc.get(u"s", u"b", true), u"\"x\" trailing");
-  EXPECT_EQ(doc.get(u"s", u"c", true), u"tab\there");
-  EXPECT_EQ(doc.get(u"s", u"d", true), u"odd \\q \\x4");
-  EXPECT_EQ(doc.get(u"s", u"e", true), u"A\x1f");
-  EXPECT_EQ(doc.get(u"s", u"f", true), u"\"ends with backslash\\\"");
+// Hand-made lines read as other programs read them: one pair of matching
+// quotes around the whole value is dropped, the rest kept as it stands.
+TEST_F(IniDocumentTest, HandMadeValuesReadAsOtherProgramsReadThem) {
+  struct Case {
+    const char* line;
+    std::u16string value;
+  } table[] = {
+      {R"(path="c:\new\temp")", u"c:\\new\\temp"},
+      {R"(dir="c:\vorn\prog\")", u"c:\\vorn\\prog\\"},
+      {R"(exe='c:\Program Files\vorn\a.exe')", u"c:\\Program Files\\vorn\\a.exe"},
+      {R"(pad=  "  blanks kept  "  )", u"  blanks kept  "},
+      {R"(inner="say "hi"")", u"say \"hi\""},
+      {R"(escapes="tab\there \x41 \"")", u"tab\\there \\x41 \\\""},
+      {R"(empty="")", u""},
+      {R"(one=")", u"\""},
+      {R"(unbalanced="open)", u"\"open"},
+      {R"(mixed="x')", u"\"x'"},
+      {R"(after="x" trailing)", u"\"x\" trailing"},
+      {R"(twice=""x"")", u"\"x\""},
+      {R"(percent=%"not%stored"%)", u"%\"not%stored\"%"},  // a "%" without two hex digits: plain
+      {R"(plain=a\b\)", u"a\\b\\"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.line);
+    IniDocument doc = IniDocument::parse(std::string("[s]\r\n") + c.line + "\r\n");
+    std::string key(c.line, std::string_view(c.line).find('='));
+    EXPECT_EQ(doc.get(u"s", fromUtf8(key), true), c.value);
+  }
+}
+
+// A reader that takes the file's text as other programs do: blanks around
+// the value dropped, then one pair of matching quotes.
+std::u16string otherProgramReads(std::u16string_view stored) {
+  std::u16string_view v = trimBlanks(stored, false);
+  if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return std::u16string(v);
+}
+
+// Values that would not read back are stored in the form %"..."%, which
+// another program's reader hands on as it stands.
+TEST_F(IniDocumentTest, StoredFormOfValuesThatWouldNotReadBack) {
+  struct Case {
+    std::u16string value, stored;
+  } table[] = {
+      {u"plain", u"plain"},
+      {u"c:\\vorn\\prog\\", u"c:\\vorn\\prog\\"},
+      {u"say \"hi\" there", u"say \"hi\" there"},
+      {u"select *\r\nfrom t", u"%\"select *%0D%0Afrom t\"%"},
+      {u" padded ", u"%\" padded \"%"},
+      {u"\u3000全角", u"%\"\u3000全角\"%"},
+      {u"\"quoted\"", u"%\"\"quoted\"\"%"},
+      {u"'single'", u"%\"'single'\"%"},
+      {u"tab\tinside", u"%\"tab%09inside\"%"},
+      {u"50% \r\n", u"%\"50%25 %0D%0A\"%"},
+      {u"%\"x\"%", u"%\"%25\"x\"%25\"%"},
+      {u"c:\\dir\\ \r\n", u"%\"c:\\dir\\ %0D%0A\"%"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(toUtf8(c.value));
+    EXPECT_EQ(encodeIniValue(c.value), c.stored);
+    EXPECT_EQ(decodeIniValue(c.stored, true), c.value);
+    EXPECT_EQ(otherProgramReads(c.stored), c.stored);  // nothing shortened by another reader
+  }
 }
 
 TEST_F(IniDocumentTest, UnrepresentableTextIsReportedNotDropped) {

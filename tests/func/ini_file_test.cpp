@@ -22,8 +22,8 @@ TEST_F(IniFileTest, WriteCreatesTheFileInTheCodePageWithCrLf) {
   EXPECT_TRUE(write(u"t:\\app.ini", u"vorn", u"title", u"販売管理"));
   EXPECT_TRUE(write(u"t:\\app.ini", u"vorn", u"cond", u"区分 = '削除'\r\n and x=1 "));
   EXPECT_EQ(slurp(dir / "app.ini"),
-            "[vorn]\r\ntitle=" + text::toCodePage(u"販売管理") + "\r\ncond=\"" +
-                text::toCodePage(u"区分 = '削除'") + "\\r\\n and x=1 \"\r\n");
+            "[vorn]\r\ntitle=" + text::toCodePage(u"販売管理") + "\r\ncond=%\"" +
+                text::toCodePage(u"区分 = '削除'") + "%0D%0A and x=1 \"%\r\n");
   EXPECT_EQ(read(u"T:\\app.ini", u"VORN", u"Title"), u"販売管理");
   EXPECT_EQ(read(u"t:\\app.ini", u"vorn", u"cond", 0), u"区分 = '削除'\r\n and x=1 ");
 }
@@ -137,9 +137,12 @@ TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile) {
     EXPECT_FALSE(count.empty());
     EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << count;
     EXPECT_EQ(func::IniDocument::parse(bytes).keyCount(), round > 0 ? 302u : 301u);
-    // The next writer still gets the lock and stores.
+    // The next writer still gets the lock, stores, and removes the killed
+    // writer's temporary file.
     EXPECT_TRUE(write(u"t:\\k.ini", u"t", u"after", u"ok"));
     EXPECT_EQ(read(u"t:\\k.ini", u"t", u"after"), u"ok");
+    for (auto& e : std::filesystem::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
   }
 }
 

@@ -1,5 +1,7 @@
 // The entry form's cell grid: cell addressing, the current cell, its
 // rectangle, and rows added and removed.
+#include <functional>
+
 #include "host_fixture.h"
 #include "vorn/host/errors.h"
 
@@ -101,6 +103,16 @@ TEST_F(HostCellGrid, ResizingKeepsCellsAndRowsCanBeAddedAndRemoved) {
   g[u"Rows"] = 2;  // the current row follows into the grid
   EXPECT_EQ(g[u"Row"].i32(), 1);
   EXPECT_EQ(errorOf([&] { g[u"Rows"] = 1; }).number(), errors::kInvalidPropertyValue);  // not above FixedRows
+  // At most a million cells, whichever member asks; the grid stays as it was.
+  for (auto grow : std::initializer_list<std::function<void()>>{
+           [&] { g[u"Rows"] = 200'001; }, [&] { g[u"Cols"] = 1'000'000; }, [&] { g[u"Rows"] = 100'000'000; }}) {
+    AutomationError e = errorOf(grow);
+    EXPECT_EQ(e.number(), errors::kInvalidPropertyValue);
+    EXPECT_NE(u8(e.description()).find("GridData."), std::string::npos) << u8(e.description());
+  }
+  g[u"Rows"] = 200'000;  // 5 x 200000: the limit itself
+  EXPECT_EQ(errorOf([&] { g[u"AddItem"].call({Variant(u"x")}); }).number(), errors::kInvalidPropertyValue);
+  g[u"Rows"] = 2;
 
   g[u"AddItem"].call({Variant(u"9\tx\ty")});
   g[u"AddItem"].call({Variant(u"8\tz"), Variant(1)});

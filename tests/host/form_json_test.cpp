@@ -100,6 +100,11 @@ TEST_F(HostJson, BadDescriptionsFailWithTheirPlace) {
        err::kInvalidProcedureCall, "controls[1]"},
       {R"({"name": "F", "controls": [{"type": "CellGrid", "name": "G", "Rows": 2, "Cols": 2, "cells": [["a", "b", "c"]]}]})",
        err::kInvalidProcedureCall, "cells"},
+      // A grid's cells are bounded before anything is allocated.
+      {R"({"name": "F", "controls": [{"type": "CellGrid", "name": "G", "Rows": 4026000, "Cols": 8}]})",
+       err::kInvalidProcedureCall, "G.Rows/Cols: 4026000 x 8"},
+      {R"({"name": "F", "controls": [{"type": "CellGrid", "name": "G", "Rows": 100000, "Cols": 100000}]})",
+       err::kInvalidProcedureCall, "G.Rows/Cols"},
       {R"({"name": "F", "controls": [{"type": "DataControl", "name": "D", "fields": [{"name": "n", "type": 3}],
            "rows": [[1], [2, 3]]}]})",
        err::kInvalidProcedureCall, "rows[1]"},

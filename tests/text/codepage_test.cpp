@@ -103,7 +103,7 @@ TEST_F(CodePage932, CharactersWithoutAFormBecomeCountedQuestionMarks) {
       {std::u16string(1, u'\xD800') + u"x", "?x", 1},                           // lone high surrogate
       {u"x" + std::u16string(1, u'\xDC00'), "x?", 1},                           // lone low surrogate
       {std::u16string(1, u'\xDC00') + std::u16string(1, u'\xD800'), "??", 2},  // reversed pair
-      {u"\u0080\uF8F0\uFFFF", "???", 3},
+      {u"\uF8F4\uFFFF", "??", 2},
   };
   for (const auto& c : table) {
     Conversion report;
@@ -128,7 +128,6 @@ TEST_F(CodePage932, InvalidBytesBecomeOneReplacementEach) {
       {std::string("\x81\0", 2), std::u16string(u"\uFFFD\0", 2), 1},
       {"\x85\x40z", u"\uFFFDz", 1},  // undefined pair: one fault
       {"\xEB\x9F", u"\uFFFD", 1},
-      {"\x80\xA0\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 5},  // undefined single bytes
   };
   for (size_t k = 0; k < std::size(table); ++k) {
     const auto& c = table[k];
@@ -137,6 +136,33 @@ TEST_F(CodePage932, InvalidBytesBecomeOneReplacementEach) {
     EXPECT_EQ(fromCodePage(c.bytes, &report), c.text);
     EXPECT_EQ(report.lost, c.lost);
   }
+}
+
+// The five single bytes without a JIS character keep their bytes both ways;
+// a strict reading refuses all but 0x80.
+TEST_F(CodePage932, SingleBytesWithoutAJisCharacter) {
+  struct Case {
+    std::string byte;
+    char16_t unit;
+    bool strictRefuses;
+  } table[] = {
+      {"\x80", u'\u0080', false}, {"\xA0", u'\uF8F0', true}, {"\xFD", u'\uF8F1', true},
+      {"\xFE", u'\uF8F2', true},  {"\xFF", u'\uF8F3', true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.byte);
+    Conversion in, out, strict;
+    EXPECT_EQ(fromCodePage("a" + c.byte + "b", &in), std::u16string(u"a") + c.unit + u"b");
+    EXPECT_TRUE(in);
+    EXPECT_EQ(toCodePage(std::u16string(1, c.unit), &out), c.byte);
+    EXPECT_TRUE(out);
+    EXPECT_TRUE(representable(std::u16string(1, c.unit)));
+    std::u16string s = fromCodePage(c.byte, &strict, Reading::Strict);
+    EXPECT_EQ(s, c.strictRefuses ? std::u16string(u"\uFFFD") : std::u16string(1, c.unit));
+    EXPECT_EQ(strict.lost, c.strictRefuses ? 1u : 0u);
+  }
+  // A strict reading of everything else is the default reading.
+  EXPECT_EQ(fromCodePage("\x82\xA0\x81\x60\x81", nullptr, Reading::Strict), u"あ\uFF5E\uFFFD");
 }
 
 // Every byte sequence that reads as a character reads as one that writes
@@ -204,7 +230,7 @@ TEST_F(CodePage932, ReportsAddUp) {
   Conversion c;
   toCodePage(u"\u00E9", &c);
   toCodePage(u"\u00E9\u00E9", &c);
-  fromCodePage("\x80", &c);
+  fromCodePage("\x85\x40", &c);
   EXPECT_EQ(c.lost, 4u);
 }
 

@@ -85,7 +85,7 @@ TEST_F(TextFile, LineEnds) {
 }
 
 TEST_F(TextFile, ReaderDecodesEachLineAndCountsFaults) {
-  fs::path p = put("jp.txt", "\x82\xA0\x95\x5C\r\nok\r\n\x81\r\n\x80\x80");
+  fs::path p = put("jp.txt", "\x82\xA0\x95\x5C\r\nok\r\n\x81\r\n\x85\x40\x81");
   TextReader r(p);
   std::u16string line;
   EXPECT_FALSE(r.eof());

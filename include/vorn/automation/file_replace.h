@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vorn {
@@ -15,9 +17,54 @@ namespace vorn {
 // file is removed and the old file is untouched; the error names `file`.
 void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
+// How a replacement goes about it. `flushToDisk` false skips the two
+// flushes: the rename still gives readers the old file or the new one and a
+// process that dies leaves one of them, but a power failure may lose the
+// latest contents (files rewritten many times a second: counters, uploads).
+// `followLinks` false replaces a symbolic link itself with the new file
+// instead of writing through it to its target.
+struct ReplaceOptions {
+  bool flushToDisk = true;
+  bool followLinks = true;
+};
+void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, ReplaceOptions options);
+
 // The file a replacement writes: the target of a symbolic link, followed by
 // hand because it may dangle (the first write creates it).
 std::filesystem::path replaceTarget(const std::filesystem::path& file);
+
+// A read-modify-replace that writers of every process take in turn:
+//   1. `file` is resolved through its symbolic links (replaceTarget) and an
+//      exclusive flock is taken on "<target>.lock" beside the target, so
+//      every name of one file shares one lock (the lock file stays);
+//   2. temporary files of the target left by writers whose process no
+//      longer exists (a writer killed mid-write) are removed;
+//   3. the target's bytes are read (nullopt when it does not exist; a file
+//      larger than `maxBytes` raises 7 naming it, before it is read);
+//   4. `change` returns the new bytes, or nullopt to leave the file; equal
+//      bytes are not written again; then replaceFileAtomically.
+// File failures raise the file error of the step; whatever `change` throws
+// passes through, the file unchanged.
+using ReplaceChange = std::optional<std::string> (*)(const std::optional<std::string>& old, void* context);
+void lockedReplace(const std::filesystem::path& file, size_t maxBytes, ReplaceChange change, void* context);
+template <class F>
+void lockedReplace(const std::filesystem::path& file, size_t maxBytes, F&& change) {
+  lockedReplace(
+      file, maxBytes,
+      [](const std::optional<std::string>& old, void* c) -> std::optional<std::string> { return (*static_cast<F*>(c))(old); },
+      &change);
+}
+
+// Temporary files of `target` whose writer's process is gone, removed; the
+// number removed. lockedReplace calls it while it holds the lock.
+size_t removeStaleTemporaries(const std::filesystem::path& target);
+
+// Fault injection for tests (a failing twin of the file steps): called at
+// each step of a replacement in this process; it may raise (a failing disk)
+// or end the process (a writer killed there). Null: no faults.
+enum class ReplaceStep { TemporaryCreated, Written, Flushed, Renamed };
+using ReplaceFault = void (*)(ReplaceStep step);
+void setReplaceFault(ReplaceFault fault);
 
 // errno as a run-time file error: ENOENT 53 when the folder exists, else 76;
 // ENOTDIR 76; EACCES, EPERM, EROFS, ETXTBSY 70; ENOSPC, EDQUOT, EFBIG 61;
@@ -25,6 +72,10 @@ std::filesystem::path replaceTarget(const std::filesystem::path& file);
 int32_t fileErrorNumber(int errnum, const std::filesystem::path& p);
 // Raises it, with the path and the system's text in the description.
 [[noreturn]] void raiseFileError(int errnum, const std::filesystem::path& p);
+
+// Reads what remains of the open file `fd` (closed by the caller); a file
+// larger than `maxBytes` raises 7 naming `p`, other failures the file error.
+std::string readAllFrom(int fd, const std::filesystem::path& p, size_t maxBytes = SIZE_MAX);
 
 // Writes all `n` bytes to `fd`, retrying interrupted and partial writes;
 // a failure raises the file error naming `p`.

@@ -22,12 +22,32 @@ struct Conversion {
   explicit operator bool() const noexcept { return lost == 0; }
 };
 
+// How code-page bytes are read. Default maps every byte the code page gives
+// a character (for CP932 also its five single bytes without a JIS
+// character: 0x80 U+0080, 0xA0 U+F8F0, 0xFD-0xFF U+F8F1-U+F8F3); Strict
+// refuses 0xA0 and 0xFD-0xFF as undefined (read as U+FFFD and counted lost),
+// as a converter asked to fail on invalid characters does. Writing always
+// gives those characters their bytes.
+enum class Reading { Default, Strict };
+
 // UTF-16 to code-page bytes.
 std::string toCodePage(std::u16string_view s, Conversion* report = nullptr);
 // Code-page bytes to UTF-16.
-std::u16string fromCodePage(std::string_view bytes, Conversion* report = nullptr);
+std::u16string fromCodePage(std::string_view bytes, Conversion* report = nullptr,
+                            Reading reading = Reading::Default);
 // True when every character of `s` has a code-page form.
 bool representable(std::u16string_view s);
+// The text `s` reads back as once written in the code page: the seven
+// characters CP932 writes as the bytes of their full-width twins come back
+// as those twins (U+301C as U+FF5E ...), a character with two byte forms as
+// itself. A character without a form stays as it is.
+std::u16string asWritten(std::u16string_view s);
+
+// UTF-8 with the same reports as the code page (for files that say they are
+// UTF-8 whatever the code page): ill-formed input reads as U+FFFD, a lone
+// surrogate writes as '?'.
+std::string toUtf8Bytes(std::u16string_view s, Conversion* report = nullptr);
+std::u16string fromUtf8Bytes(std::string_view bytes, Conversion* report = nullptr);
 
 // The code page in use (932 by default) and a way to set it (for tests and
 // hosts; the registration file's setting is read on first use).
