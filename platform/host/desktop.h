@@ -6,7 +6,8 @@
 // the top-level windows of other programs there, and keystrokes sent while
 // such a window is active are typed into it. The runtime asks for the
 // desktop once per reset; another desktop host can stand in by the same
-// interface.
+// interface. The runtime's own clipboard keeps its text on a desktop too;
+// plain text set on it is also put on the desktop's clipboard.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,10 @@ class Desktop {
   // window that has the focus and returns once the display has processed
   // them. Fails with 5 when the display refuses a stroke.
   virtual void send(const std::vector<std::u16string>& strokes) = 0;
+  // Makes `text` the desktop clipboard's plain text, served to other
+  // programs until one of them takes the clipboard over. Fails with 5 when
+  // the clipboard cannot be taken.
+  virtual void setClipboardText(std::u16string_view text) = 0;
 };
 
 // The desktop of this process, or nullptr when it runs headless.

@@ -3,8 +3,16 @@
 // window manager when it offers _NET_ACTIVE_WINDOW and by raising and
 // focusing otherwise; keystrokes typed through libxdo (the XTEST extension)
 // into the focused window, then a round trip to the server so that they are
-// processed before the call returns.
+// processed before the call returns. Clipboard text is served by a process
+// of its own (the X11 clipboard lives with its owner): it takes CLIPBOARD,
+// answers requests for UTF8_STRING, STRING, TEXT and TARGETS, and ends when
+// another program takes the clipboard over or the display goes.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "desktop.h"
 #include "values.h"
@@ -39,6 +47,8 @@ constexpr Named kNamedKeys[] = {
     {u"Add", "KP_Add"},        {u"Subtract", "KP_Subtract"}, {u"Multiply", "KP_Multiply"}, {u"Divide", "KP_Divide"},
 };
 
+[[noreturn]] void serveClipboard(const char* displayName, const std::string& text, int ready);
+
 class X11Desktop final : public Desktop {
  public:
   explicit X11Desktop(xdo_t* xdo) : xdo_(xdo), dpy_(xdo->xdpy) {}
@@ -59,6 +69,30 @@ class X11Desktop final : public Desktop {
     if (!hit) return std::nullopt;
     focus(hit->first);
     return hit->second;
+  }
+
+  void setClipboardText(std::u16string_view text) override {
+    std::string bytes = toUtf8(text);
+    int ready[2];
+    if (pipe(ready) != 0) raise(err::kInvalidProcedureCall, u"Clipboard.SetText");
+    XFlush(dpy_);
+    const pid_t child = fork();
+    if (child == 0) {
+      // The owner is a grandchild, so nobody has to wait for it.
+      close(ready[0]);
+      if (fork() != 0) _exit(0);
+      serveClipboard(DisplayString(dpy_), bytes, ready[1]);
+    }
+    close(ready[1]);
+    bool owned = false;
+    if (child > 0) {
+      waitpid(child, nullptr, 0);
+      pollfd p{ready[0], POLLIN, 0};
+      char c = 0;
+      owned = poll(&p, 1, 5000) > 0 && read(ready[0], &c, 1) == 1;
+    }
+    close(ready[0]);
+    if (!owned) raise(err::kInvalidProcedureCall, u"Clipboard.SetText");
   }
 
   void send(const std::vector<std::u16string>& strokes) override {
@@ -175,6 +209,50 @@ class X11Desktop final : public Desktop {
   xdo_t* xdo_;
   Display* dpy_;
 };
+
+int quitOnIoError(Display*) { _exit(0); }
+
+// The clipboard owner's life: take CLIPBOARD, report it on `ready`, serve.
+[[noreturn]] void serveClipboard(const char* displayName, const std::string& text, int ready) {
+  XSetIOErrorHandler(quitOnIoError);
+  Display* d = XOpenDisplay(displayName);
+  if (!d) _exit(1);
+  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  const Atom targets = XInternAtom(d, "TARGETS", False);
+  const Atom textAtom = XInternAtom(d, "TEXT", False);
+  XSetSelectionOwner(d, clipboard, w, CurrentTime);
+  if (XGetSelectionOwner(d, clipboard) != w) _exit(1);
+  if (write(ready, "1", 1) != 1) _exit(1);
+  close(ready);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == SelectionClear) _exit(0);
+    if (e.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& r = e.xselectionrequest;
+    XSelectionEvent answer{};
+    answer.type = SelectionNotify;
+    answer.requestor = r.requestor;
+    answer.selection = r.selection;
+    answer.target = r.target;
+    answer.time = r.time;
+    answer.property = r.property ? r.property : r.target;
+    if (r.target == targets) {
+      const Atom offered[] = {targets, utf8, XA_STRING, textAtom};
+      XChangeProperty(d, r.requestor, answer.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 4);
+    } else if (r.target == utf8 || r.target == XA_STRING || r.target == textAtom) {
+      XChangeProperty(d, r.requestor, answer.property, r.target == textAtom ? utf8 : r.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    } else {
+      answer.property = 0;  // refused
+    }
+    XSendEvent(d, r.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
+    XFlush(d);
+  }
+}
 
 }  // namespace
 

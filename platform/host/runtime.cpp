@@ -214,7 +214,10 @@ const std::vector<SendKeysRecord>& Runtime::sentKeys() const { return impl_->key
 void Runtime::clipboardClear() { impl_->clipboard.clear(); }
 
 void Runtime::clipboardSetText(std::u16string_view text, int32_t format) {
-  impl_->clipboard[clipboardFormat(format)] = std::u16string(text);
+  const int32_t f = clipboardFormat(format);
+  impl_->clipboard[f] = std::u16string(text);
+  if (f != 1) return;
+  if (Desktop* desktop = impl_->desktopOrNull()) desktop->setClipboardText(text);
 }
 
 std::u16string Runtime::clipboardText(int32_t format) const {

@@ -1,6 +1,7 @@
 // The host runtime on a real X11 display: a private Xvfb server, a window
 // of the test's own that reads the key events it receives, and CopyGrid's
-// key-mode script typed into it through AppActivate and SendKeys. Skipped
+// key-mode script typed into it through AppActivate and SendKeys, and its
+// copy on the desktop clipboard. Skipped
 // with a message when Xvfb is missing (outside CI, where it must be there).
 #if VORN_X11_DESKTOP
 
@@ -99,6 +100,32 @@ class KeyWindow {
   }
   bool ok() const { return dpy_ != nullptr; }
 
+  // The desktop clipboard's text as another program reads it ("" when none).
+  std::string clipboard() {
+    const Atom clip = XInternAtom(dpy_, "CLIPBOARD", False), utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+    const Atom prop = XInternAtom(dpy_, "VORN_TEST_CLIP", False);
+    XConvertSelection(dpy_, clip, utf8, prop, win_, CurrentTime);
+    XFlush(dpy_);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      XEvent e;
+      if (!XCheckTypedWindowEvent(dpy_, win_, SelectionNotify, &e)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      if (e.xselection.property == 0) return "";
+      Atom type = 0;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(dpy_, win_, prop, 0, 65536, True, AnyPropertyType, &type, &format, &n, &after, &data);
+      std::string text(data ? reinterpret_cast<char*>(data) : "", n);
+      if (data) XFree(data);
+      return text;
+    }
+    return "<no answer>";
+  }
+
   // The strokes received until none arrives for half a second.
   std::vector<std::string> strokes() {
     std::vector<std::string> out;
@@ -182,6 +209,10 @@ TEST_F(X11Desktop, CopyGridTypesTheKeyValuesIntoARealWindow) {
   EXPECT_EQ(host::runtime().activations()[0].window, u"Order entry - slip") << "found by the start of its title";
   EXPECT_EQ(target.strokes(), (std::vector<std::string>{"Alt+K", "Home", "Shift+End", "A", "+", "1", "Return", "(", "x",
                                                         ")", "%", "Alt+F"}));
+
+  EXPECT_EQ(target.clipboard(), "A+1") << "the desktop clipboard holds the cell";
+  host::runtime().clipboardSetText(u"受注 2");
+  EXPECT_EQ(target.clipboard(), "受注 2") << "a new text takes the clipboard over";
 
   // A window that does not exist: nothing is typed anywhere.
   writeIni(dir_ / "prog" / "QRY010.ini", {u"[vorn]", u"epgmtitle=no such window"});
