@@ -35,7 +35,8 @@ class Desktop {
   virtual void setClipboardText(std::u16string_view text) = 0;
 };
 
-// The desktop of this process, or nullptr when it runs headless.
+// The desktop of this process, or nullptr when it runs headless (no
+// DISPLAY, a display that does not open, or VORN_HEADLESS set and not "0").
 std::unique_ptr<Desktop> openDesktop();
 
 }  // namespace vorn::host

@@ -259,6 +259,7 @@ int quitOnIoError(Display*) { _exit(0); }
 std::unique_ptr<Desktop> openDesktop() {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return nullptr;
+  if (const char* headless = std::getenv("VORN_HEADLESS"); headless && *headless && *headless != '0') return nullptr;
   // Opening first keeps libxdo from reporting a display that is not there.
   Display* probe = XOpenDisplay(display);
   if (!probe) return nullptr;
