@@ -147,5 +147,29 @@ TEST_F(Programs, RunExcelReportsWhetherASpreadsheetStarted) {
   EXPECT_EQ(runExcel(u"c:\\x.xls"), VBool(false));
 }
 
+TEST_F(Programs, ExecExcelOpensWhatTheCsvExportWrote) {
+  HostObject owner = formFrom(R"({"name": "FrmQuery", "controls": [
+      {"type": "TextBox", "name": "TextTnPs", "index": 0, "Text": "0012"},
+      {"type": "DataControl", "name": "DataCtl", "fields": [{"name": "code", "type": 202}, {"name": "n", "type": 3}],
+       "rows": [["A", 1], ["B", 2]]},
+      {"type": "DataGrid", "name": "GridData", "DataSource": "DataCtl"}]})");
+  HostObject dialog = formFrom(R"({"name": "FrmCSV", "controls": [{"type": "TextBox", "name": "TextCSV"},
+      {"type": "CommandButton", "name": "CmdOK"}, {"type": "CommandButton", "name": "CmdCancel"},
+      {"type": "Label", "name": "LabelMsg"}]})");
+  dialog["Show"].call();
+  fs::create_directories(dir_ / "c" / "data");
+  dialog["TextCSV"]["Text"] = Variant(u"c:\\data\\sales 12.csv");
+  Variant dlg = var(dialog), own = var(owner);
+  std::u16string privIni = pathOf(privateIni());
+  ASSERT_EQ(sub->WriteCSV(dlg, own, privIni, pgm, title), VBool(true));
+
+  program(converter());
+  spreadsheets(true, false);
+  Variant ownerForm = var(owner);
+  sub->ExecExcel(ownerForm, hwd, ini, dbg, dpg, pgm);
+  EXPECT_EQ(argsOf(converter()), (dir_ / "c" / "data" / "sales 12.csd").string() + "\n");
+  EXPECT_TRUE(fs::exists(dir_ / "c" / "data" / "sales 12.csv"));
+}
+
 }  // namespace
 }  // namespace vorn::layout::test
