@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
   qt6-base-dev xvfb
   locales
+  libxdo-dev xvfb
 )
 
 missing=()

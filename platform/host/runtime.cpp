@@ -175,7 +175,17 @@ std::u16string Runtime::appActivate(std::u16string_view title, bool wait) {
         hit = &c;
         break;
       }
-  if (!hit) raise(err::kInvalidProcedureCall, u"AppActivate " + std::u16string(title));
+  if (!hit) {
+    // Another program's window on the desktop, when there is one.
+    Desktop* desktop = impl_->desktopOrNull();
+    std::optional<std::u16string> found = desktop ? desktop->activate(title) : std::nullopt;
+    if (!found) raise(err::kInvalidProcedureCall, u"AppActivate " + std::u16string(title));
+    impl_->activeWindow = *found;
+    impl_->desktopActive = true;
+    impl_->activations.push_back({std::u16string(title), wait, *found});
+    return *found;
+  }
+  impl_->desktopActive = false;
   impl_->activeWindow = hit->title;
   if (hit->form) {
     impl_->activeForm = Ref<Form>(hit->form);
@@ -190,7 +200,16 @@ const std::u16string& Runtime::activeWindow() const { return impl_->activeWindow
 
 void Runtime::sendKeys(std::u16string_view keys, bool wait) {
   std::vector<std::u16string> strokes = decodeKeys(keys);
-  impl_->keys.push_back({std::u16string(keys), wait, impl_->activeWindow, std::move(strokes)});
+  impl_->keys.push_back({std::u16string(keys), wait, impl_->activeWindow, strokes});
+  if (impl_->desktopActive && impl_->desktop) impl_->desktop->send(strokes);
+}
+
+Desktop* Runtime::Impl::desktopOrNull() {
+  if (!desktopOpened) {
+    desktopOpened = true;
+    desktop = openDesktop();
+  }
+  return desktop.get();
 }
 
 const std::vector<SendKeysRecord>& Runtime::sentKeys() const { return impl_->keys; }
@@ -200,7 +219,10 @@ const std::vector<SendKeysRecord>& Runtime::sentKeys() const { return impl_->key
 void Runtime::clipboardClear() { impl_->clipboard.clear(); }
 
 void Runtime::clipboardSetText(std::u16string_view text, int32_t format) {
-  impl_->clipboard[clipboardFormat(format)] = std::u16string(text);
+  const int32_t f = clipboardFormat(format);
+  impl_->clipboard[f] = std::u16string(text);
+  if (f != 1) return;
+  if (Desktop* desktop = impl_->desktopOrNull()) desktop->setClipboardText(text);
 }
 
 std::u16string Runtime::clipboardText(int32_t format) const {
@@ -323,6 +345,7 @@ void Runtime::Impl::unloadForm(Form& f) {
 
 void Runtime::Impl::noteShown(Form& f, bool modal) {
   shows.push_back({f.name(), modal});
+  desktopActive = false;
   activeForm = Ref<Form>(&f);
   activeControl = Ref<Control>(f.activeControl());
   activeWindow = f.caption;
@@ -344,6 +367,7 @@ void Runtime::Impl::noteHidden(Form& f) {
 }
 
 void Runtime::Impl::noteFocus(Form& f, Control* c) {
+  desktopActive = false;
   activeForm = Ref<Form>(&f);
   activeControl = Ref<Control>(c);
   activeWindow = f.caption;

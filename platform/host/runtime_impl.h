@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control.h"
+#include "desktop.h"
 #include "form.h"
 #include "vorn/host/runtime.h"
 
@@ -37,6 +38,12 @@ struct Runtime::Impl {
   std::vector<ActivateRecord> activations;
   std::u16string activeWindow;
   std::vector<SendKeysRecord> keys;
+  // The real desktop, asked for on first need after a reset; the active
+  // window is one of its windows while desktopActive is set.
+  std::unique_ptr<Desktop> desktop;
+  bool desktopOpened = false;
+  bool desktopActive = false;
+  Desktop* desktopOrNull();
 
   std::map<int32_t, std::u16string> clipboard;
 

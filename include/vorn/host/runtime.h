@@ -167,7 +167,22 @@ class Runtime {
   int waitProcess(int pid);
   // Maps the program word of a command line to a host path (for example
   // DOS-style paths); return the word unchanged when it needs no mapping.
+  // Without one, the program word and every argument that begins with a
+  // drive ("c:\\...", "c:/...") go through the drive table of the path
+  // mapping (vorn/text/dos_path.h); an argument whose drive the table does
+  // not name stays as written.
   void setProgramMapper(std::function<std::string(std::u16string_view)> mapper);
+
+  // --- current drive and folder (the process's working directory) ---
+  // The working directory as a host path.
+  std::u16string curDir() const;
+  // Changes to a folder given as a component path (mapped as above); 76
+  // when it does not exist.
+  void chDir(std::u16string_view folder);
+  // Changes to the folder of a drive ("c", "c:", "c:\\x" all name drive
+  // c); the drive's own folder, as the table names no current folder per
+  // drive. 5 for an empty text, 76 for a drive the table does not name.
+  void chDrive(std::u16string_view drive);
 
   // --- pending events ---
   void post(std::function<void()> callback);
