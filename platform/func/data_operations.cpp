@@ -6,33 +6,15 @@
 #include "vornfunc_impl.h"
 #include "vorn/automation/datetime.h"
 #include "vorn/automation/error.h"
+#include "vorn/text/sql_name.h"
 
 namespace vorn {
 
 namespace {
 
-// A table name as the error log accepts it: letters (any script), digits,
-// "_" and "$", not starting with a digit, optionally qualified by one schema
-// name. The names reach the statements as identifiers, so nothing else may
-// pass.
-bool isIdentifierChar(char16_t c, bool first) {
-  if (c >= u'0' && c <= u'9') return !first;
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || (c == u'$' && !first) || c >= 0x80;
-}
-
-bool isPlainName(std::u16string_view s) {
-  if (s.empty()) return false;
-  for (size_t i = 0; i < s.size(); ++i)
-    if (!isIdentifierChar(s[i], i == 0) || s[i] == u'\u3000') return false;
-  return true;
-}
-
 const std::u16string& tableName(const std::u16string& name) {
-  std::u16string_view s = name;
-  size_t dot = s.find(u'.');
-  bool ok = dot == std::u16string_view::npos ? isPlainName(s)
-                                              : isPlainName(s.substr(0, dot)) && isPlainName(s.substr(dot + 1));
-  if (!ok) raiseText(err::kInvalidProcedureCall, u"エラー記録のテーブル名が正しくありません: " + name);
+  // The names reach the statements as identifiers: nothing else may pass.
+  if (!text::isSqlTableName(name)) raiseText(err::kInvalidProcedureCall, u"エラー記録のテーブル名が正しくありません: " + name);
   return name;
 }
 

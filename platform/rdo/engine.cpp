@@ -3,6 +3,7 @@
 #include "platform/host/values.h"
 #include "platform/rdo/errors.h"
 #include "platform/rdo/objects.h"
+#include "platform/rdo/record_connection.h"
 #include "platform/rdo/sqlite/sqlite_connect_string.h"
 #include "vorn/rdo/rdo.h"
 #include "vorn/frame/version.h"
@@ -128,6 +129,13 @@ Ref<Dispatch> createInstance() { return engine(); }
 
 const ServerClass& serverClass() { return serverClassInfo; }
 
+// The library serves the engine and the record-set connection.
+std::span<const ServedClass> servedClasses() {
+  static const ServedClass classes[] = {{&serverClassInfo, &createInstance},
+                                        {&recordConnectionClass(), &createRecordConnection}};
+  return classes;
+}
+
 }  // namespace vorn::rdo
 
-VORN_DEFINE_SERVER(vorn::rdo::serverClass(), vorn::rdo::serverModule(), &vorn::rdo::createInstance)
+VORN_DEFINE_SERVER_CLASSES(vorn::rdo::servedClasses(), vorn::rdo::serverModule())

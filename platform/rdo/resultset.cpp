@@ -19,12 +19,16 @@ namespace {
 
 }  // namespace
 
+// The connection learns of a result set only once it stands: a first row
+// that fails to arrive (some drivers find a missing table only then) ends
+// the constructor, and the connection must not keep the address.
 RdoResultset::RdoResultset(Ref<RdoConnection> conn, std::u16string sql, std::vector<Variant> params, int16_t type,
                            int16_t lockType)
     : conn_(std::move(conn)), sql_(std::move(sql)), params_(std::move(params)), type_(type), lockType_(lockType) {
   stmt_ = conn_->run(sql_, params_);
   attach();
   moveNextFromStart();
+  conn_->enlist(this);
 }
 
 RdoResultset::RdoResultset(Ref<RdoConnection> conn, std::u16string sql, std::vector<Variant> params,
@@ -32,6 +36,7 @@ RdoResultset::RdoResultset(Ref<RdoConnection> conn, std::u16string sql, std::vec
     : conn_(std::move(conn)), sql_(std::move(sql)), params_(std::move(params)), stmt_(std::move(executed)) {
   attach();
   moveNextFromStart();
+  conn_->enlist(this);
 }
 
 RdoResultset::~RdoResultset() {
@@ -50,7 +55,6 @@ void RdoResultset::attach() {
   fields_ = make<RdoColumns>(this, true);
   rdoColumns_->rebuild(n);
   fields_->rebuild(n);
-  conn_->enlist(this);
 }
 
 void RdoResultset::moveNextFromStart() {

@@ -354,8 +354,8 @@ Parameter parameterOf(const Variant& v) {
     return p;
   }
   if (const auto* b = v.getIf<VBool>()) {
-    p.kind = Parameter::Kind::Integer;
-    p.integer = b->raw;
+    p.kind = Parameter::Kind::Boolean;
+    p.integer = b->raw != 0 ? 1 : 0;
     return p;
   }
   if (const auto* f = v.getIf<float>()) {

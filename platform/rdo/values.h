@@ -63,15 +63,15 @@ int16_t fieldTypeCode(const ColumnInfo& c);
 
 // A Variant as a statement parameter: what kind of value to bind.
 struct Parameter {
-  enum class Kind : uint8_t { Null, Integer, Double, Text, Timestamp, Bytes } kind = Kind::Null;
-  int64_t integer = 0;
+  enum class Kind : uint8_t { Null, Integer, Boolean, Double, Text, Timestamp, Bytes } kind = Kind::Null;
+  int64_t integer = 0;          // Integer; Boolean as 1 (true) or 0
   double number = 0;
   std::u16string text;          // Text; Timestamp as "yyyy-mm-dd hh:mm:ss"
   DateParts date;               // Timestamp
   std::vector<uint8_t> bytes;   // Bytes
 };
-// Empty and Null bind NULL; integers and Booleans (-1/0) bind integers;
-// floats bind doubles; strings bind text; dates bind timestamps; byte
+// Empty and Null bind NULL; integers bind integers; Booleans bind as
+// Booleans (SQL_BIT 1/0 on ODBC, the integers 1/0 on SQLite); floats bind doubles; strings bind text; dates bind timestamps; byte
 // arrays bind bytes. Objects use their default value; other arrays fail with 13.
 Parameter parameterOf(const Variant& v);
 

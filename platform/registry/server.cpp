@@ -99,6 +99,27 @@ int32_t getClassObject(const ServerClass& cls, ServerModule& module, Ref<Dispatc
   }
 }
 
+int32_t registerServers(std::span<const ServedClass> classes, const void* anchor) noexcept {
+  for (const ServedClass& c : classes)
+    if (int32_t rc = registerServer(*c.cls, anchor); rc != hr::kOk) return rc;
+  return hr::kOk;
+}
+
+int32_t unregisterServers(std::span<const ServedClass> classes) noexcept {
+  int32_t result = hr::kOk;
+  for (const ServedClass& c : classes)
+    if (int32_t rc = unregisterServer(*c.cls); rc != hr::kOk) result = rc;
+  return result;
+}
+
+int32_t getClassObjectOf(std::span<const ServedClass> classes, ServerModule& module, const VornGuid* clsid,
+                         const VornGuid* iid, void** out) noexcept {
+  if (out) *out = nullptr;
+  for (const ServedClass& c : classes)
+    if (clsid && registry::Guid(*clsid) == c.cls->clsid) return getClassObject(*c.cls, module, c.create, clsid, iid, out);
+  return out ? hr::kClassNotAvailable : hr::kPointer;
+}
+
 int32_t canUnloadNow(const ServerModule& module) noexcept { return module.canUnload() ? hr::kOk : hr::kFalse; }
 
 }  // namespace vorn::server

@@ -135,7 +135,7 @@ TEST_P(BackendSuite, ValuesOfEveryKindComeBackAsTheyWent) {
       {int32_t{1}, int16_t{-12}, int32_t{2000000000}, u"5000000000",
        quirks().decimalKeepsScale ? u"1234.50" : u"1234.5", japanese, date(2024, 1, 5), date(2024, 1, 5, 13, 45, 30),
        0.1},
-      {int32_t{2}, int16_t{-1}, std::numeric_limits<int32_t>::min(), u"-9007199254740993", u"-0.01", u"",
+      {int32_t{2}, int16_t{1}, std::numeric_limits<int32_t>::min(), u"-9007199254740993", u"-0.01", u"",
        date(1999, 12, 31), date(2000, 2, 29), 1.5},
       {int32_t{3}, Null, Null, Null, Null, Null, Null, Null, Null},
   };

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "vorn/automation/dispatch.h"
@@ -66,7 +67,20 @@ struct ServerClass {
   std::string_view version;      // "2.00"
 };
 
+// One class of a library that serves several, and how its objects are made.
+struct ServedClass {
+  const ServerClass* cls;
+  Ref<Dispatch> (*create)();
+};
+
 namespace server {
+// The entry points of a library serving several classes: registering writes
+// every class (stopping at the first failure), unregistering removes every
+// one, and the class factory is the one of the class asked for.
+int32_t registerServers(std::span<const ServedClass> classes, const void* anchor) noexcept;
+int32_t unregisterServers(std::span<const ServedClass> classes) noexcept;
+int32_t getClassObjectOf(std::span<const ServedClass> classes, ServerModule& module, const VornGuid* clsid,
+                         const VornGuid* iid, void** out) noexcept;
 // The bodies of the four entry points; `anchor` is any address inside the
 // library (it finds the library's own path for the registration file).
 int32_t registerServer(const ServerClass& cls, const void* anchor) noexcept;
@@ -98,6 +112,26 @@ int32_t canUnloadNow(const ServerModule& module) noexcept;
   extern "C" __attribute__((visibility("default"))) int32_t DllGetClassObject(                \
       const VornGuid* clsid, const VornGuid* iid, void** out) {                                \
     return ::vorn::server::getClassObject(cls, module, create, clsid, iid, out);              \
+  }                                                                                            \
+  extern "C" __attribute__((visibility("default"))) int32_t DllCanUnloadNow(void) {           \
+    return ::vorn::server::canUnloadNow(module);                                               \
+  }
+
+// The same for a library serving several classes: `classes` is an expression
+// giving a std::span<const vorn::ServedClass>, every class counting in `module`.
+#define VORN_DEFINE_SERVER_CLASSES(classes, module)                                            \
+  namespace {                                                                                  \
+  const char vornServerAnchor = 0;                                                            \
+  }                                                                                            \
+  extern "C" __attribute__((visibility("default"))) int32_t DllRegisterServer(void) {         \
+    return ::vorn::server::registerServers(classes, &vornServerAnchor);                       \
+  }                                                                                            \
+  extern "C" __attribute__((visibility("default"))) int32_t DllUnregisterServer(void) {       \
+    return ::vorn::server::unregisterServers(classes);                                         \
+  }                                                                                            \
+  extern "C" __attribute__((visibility("default"))) int32_t DllGetClassObject(                \
+      const VornGuid* clsid, const VornGuid* iid, void** out) {                                \
+    return ::vorn::server::getClassObjectOf(classes, module, clsid, iid, out);                \
   }                                                                                            \
   extern "C" __attribute__((visibility("default"))) int32_t DllCanUnloadNow(void) {           \
     return ::vorn::server::canUnloadNow(module);                                               \

@@ -15,6 +15,14 @@ namespace vorn::text {
 // fails with error 76 (path not found) naming the drive.
 std::filesystem::path hostPath(std::u16string_view path);
 
+// The host path of a component path on a file system that tells names
+// apart by case: every name of the path that does not exist as written is
+// looked up in its folder without regard to case (ASCII and full-width
+// letters, as the drive table and member names match), the first match in
+// code-unit order when several differ only in case. A name found nowhere
+// stays as written, and so does the rest of the path after it.
+std::filesystem::path hostPathAnyCase(std::u16string_view path);
+
 // The folder part of a path, ending with its separator ("" when none):
 // "c:\a\b.ini" gives "c:\a\", "/x/y" gives "/x/", "c:" gives "c:".
 std::u16string pathDir(std::u16string_view path);

@@ -25,10 +25,10 @@ class VornWebCls : public TableDispatch {
   VornWebCls();
   ~VornWebCls() override;
 
-  virtual VBool RdoOpen(Variant& ini);  // web
-  virtual void RdoClose();  // web
-  virtual Ref<Dispatch> GetRDBcn();  // web
-  virtual Ref<Dispatch> GetRDBcn2();  // web
+  virtual VBool RdoOpen(Variant& ini);  // web/database
+  virtual void RdoClose();  // web/database
+  virtual Ref<Dispatch> GetRDBcn();  // web/database
+  virtual Ref<Dispatch> GetRDBcn2();  // web/database
   virtual std::u16string GetWorkFile(Variant& fld, Variant& atr);  // web/files
   virtual void DltWorkFile(Variant& fld, Variant& atr);  // web/files
   virtual VBool ChkVal(Variant& ctl, std::u16string& ft, Variant& def, VBool& zr, VBool& ms);  // validators
@@ -51,7 +51,7 @@ class VornWebCls : public TableDispatch {
   virtual Variant GetCmdPara(Variant& para, Variant& i);  // web/text
   virtual VBool RepSQLItem(Variant& sql, Variant& swd, Variant& s);  // web/text
   virtual VBool RepSQLStr(Variant& sql, Variant& swd, Variant& s);  // web/text
-  virtual Variant ChkPass(Ref<Dispatch>& RDBcn, Variant& tantoV1, Variant& id, Variant& pass, Variant& jgcd, Variant& bucd, Variant& kacd, Variant& level);  // web
+  virtual Variant ChkPass(Ref<Dispatch>& RDBcn, Variant& tantoV1, Variant& id, Variant& pass, Variant& jgcd, Variant& bucd, Variant& kacd, Variant& level);  // web/database
   virtual std::u16string MidWeb(Variant& s, Variant& st, Variant& ln, Variant& s2);  // web/text
   virtual std::u16string FormatWeb(Variant& s, Variant& ft);  // web/text
   virtual Variant CnvBin(Variant& txt);  // web/files
@@ -62,7 +62,7 @@ class VornWebCls : public TableDispatch {
   virtual std::u16string GetACntCol(Variant& col, Variant& dnm, Variant& asp, Variant& dat, Variant& ctf);  // web/counters
   virtual std::u16string CntWebSes(Variant& dnm, Variant& url, Variant& asp, Variant& dat, Variant& vnctup, Variant& ctf);  // web/counters
   virtual VBool CntWebPage(Variant& ip, Variant& dnm, Variant& url, Variant& log);  // web/counters
-  virtual VBool WebBrdAdd(Variant& cn, Variant& kb, Variant& fl, Variant& text1, Variant& text2, Variant& text3, Variant& text4);  // web
+  virtual VBool WebBrdAdd(Variant& cn, Variant& kb, Variant& fl, Variant& text1, Variant& text2, Variant& text3, Variant& text4);  // web/board
   virtual std::u16string GetWebFld(Variant& fs, Variant& ph, Variant& hm1, Variant& hm2, Variant& hm3, Variant& hm4);  // web/folders
   virtual std::u16string GetWebFldIni(Variant& fs, Variant& ph, Variant& hm1, Variant& hm2, Variant& hm3, Variant& hm4, Variant& in1, Variant& in2, Variant& in3, Variant& in4, Variant& ini, Variant& scmgbms, Variant& scmpgms, Variant& scmprvs, Variant& dsn);  // web/folders
 
@@ -71,8 +71,8 @@ class VornWebCls : public TableDispatch {
   // The instance in this thread's slot, or null while it is empty.
   static VornFuncCls* threadFuncs() noexcept;
 
-  // Releases the connections this object holds, closing each; the same
-  // work as RdoClose, also done when the object is released.
+  // Closes and releases the connections this object holds (done when the
+  // object is released; RdoClose closes them and keeps the references).
   void closeConnections() noexcept;
 
   // The library's live objects and locks.
@@ -84,6 +84,8 @@ class VornWebCls : public TableDispatch {
 
   Ref<Dispatch> rdbcn_;   // read-write connection
   Ref<Dispatch> rdbcn2_;  // read-only connection
+  Ref<Dispatch> rdbenv_;  // the environment both were opened through
+  bool rdoOpened_ = false;  // an opening has started and RdoClose has not run since
 
  private:
   ModuleCount count_{serverModule()};

@@ -8,13 +8,20 @@
 // (SQL_ATTR_LOGIN_TIMEOUT, which the PostgreSQL driver passes to libpq as
 // its connect_timeout; the SQLite drivers open a file and need none).
 //
-// A read-only connection asks the driver for SQL_MODE_READ_ONLY. That is a
-// request: the PostgreSQL and SQLite ODBC drivers accept it and still write
-// when told to, so readOnly() reports what the caller asked for, and a
-// caller that must not write has to keep to reading.
+// A read-only connection asks the driver for SQL_MODE_READ_ONLY. The
+// PostgreSQL and SQLite ODBC drivers accept that and still write, so for
+// them the session is made read-only after connecting, by the database
+// itself: PostgreSQL's "SET SESSION CHARACTERISTICS AS TRANSACTION READ
+// ONLY" (a write fails with 25006) and SQLite's "PRAGMA query_only = 1" (a
+// write fails with SQLITE_READONLY). Other drivers get the request only.
 //
 // Transactions switch autocommit off and end with SQLEndTran; autocommit
-// comes back afterwards, whether the end succeeded or not.
+// comes back afterwards, whether the end succeeded or not. On the SQLite
+// drivers a transaction is "BEGIN IMMEDIATE" ... "COMMIT" / "ROLLBACK"
+// instead, taking the write lock at the start as the native backend does:
+// the drivers begin a deferred transaction and retry a busy lock inside
+// the statement, so two writers that had both read would wait on each
+// other until the driver's timeout.
 #include <climits>
 
 #include "platform/rdo/odbc/odbc_connect_string.h"
@@ -32,7 +39,8 @@ namespace odbc {
 Session::~Session() {
   if (dbc == SQL_NULL_HDBC) return;
   if (connected) {
-    if (inTransaction) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    // (An open SQLite transaction ends with the database connection.)
+    if (inTransaction && family != DriverFamily::Sqlite) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
     SQLDisconnect(dbc);
   }
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -82,6 +90,33 @@ std::u16string infoText(SQLHDBC dbc, SQLUSMALLINT what) {
   return buf;
 }
 
+// The statement that makes a session read-only on a driver that ignores
+// SQL_MODE_READ_ONLY; null when the driver has none we know.
+const char* readOnlySessionStatement(DriverFamily family) {
+  switch (family) {
+    case DriverFamily::PostgreSql: return "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY";
+    case DriverFamily::Sqlite: return "PRAGMA query_only = 1";
+    case DriverFamily::Other: break;
+  }
+  return nullptr;
+}
+
+// Runs one statement of our own (ASCII text) on the session.
+void runDirect(const Session& s, std::string text, std::u16string_view otherwise) {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, s.dbc, &stmt)))
+    s.fail(SQL_HANDLE_DBC, s.dbc, u"the driver cannot open a statement");
+  Handle handle(SQL_HANDLE_STMT, stmt);
+  if (!succeeded(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()))))
+    s.fail(SQL_HANDLE_STMT, stmt, otherwise);
+}
+
+void makeReadOnly(const Session& s) {
+  if (!setConnectAttr(s.dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY) && s.family == DriverFamily::Other)
+    s.fail(SQL_HANDLE_DBC, s.dbc, u"the driver cannot make the connection read-only");
+  if (const char* sql = readOnlySessionStatement(s.family)) runDirect(s, sql, u"the session cannot be made read-only");
+}
+
 class OdbcConnection final : public Connection {
  public:
   explicit OdbcConnection(std::shared_ptr<Session> s) : s_(std::move(s)) {}
@@ -101,6 +136,12 @@ class OdbcConnection final : public Connection {
 
   void beginTransaction() override {
     if (s_->inTransaction) s_->failWith("25000", u"a transaction is already open on this connection");
+    if (s_->family == DriverFamily::Sqlite) {
+      // A read-only session takes no write lock (and may not ask for one).
+      runDirect(*s_, s_->readOnly ? "BEGIN" : "BEGIN IMMEDIATE", u"the driver cannot start a transaction");
+      s_->inTransaction = true;
+      return;
+    }
     if (!setConnectAttr(s_->dbc, SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF))
       s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot start a transaction");
     s_->inTransaction = true;
@@ -116,6 +157,24 @@ class OdbcConnection final : public Connection {
  private:
   void end(SQLSMALLINT how) {
     if (!s_->inTransaction) s_->failWith("25000", u"no transaction is open on this connection");
+    if (s_->family == DriverFamily::Sqlite) {
+      // A failed COMMIT leaves the transaction open: roll it back, so the
+      // transaction is over either way, as on the other drivers.
+      try {
+        runDirect(*s_, how == SQL_COMMIT ? "COMMIT" : "ROLLBACK", u"the transaction cannot end");
+      } catch (const AutomationError&) {
+        s_->inTransaction = false;
+        if (how == SQL_COMMIT) {
+          try {
+            runDirect(*s_, "ROLLBACK", u"the rollback failed");
+          } catch (const AutomationError&) {
+          }
+        }
+        throw;
+      }
+      s_->inTransaction = false;
+      return;
+    }
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, s_->dbc, how);
     if (!succeeded(rc)) {
       // The transaction is over either way: the server has rolled back
@@ -167,7 +226,7 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
   if (!succeeded(rc)) s->fail(SQL_HANDLE_DBC, s->dbc, u"the driver refused the connection", "08001");
   s->connected = true;
 
-  if (options.readOnly) setConnectAttr(s->dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
+  if (options.readOnly) makeReadOnly(*s);
 
   SQLUINTEGER extensions = 0;
   if (succeeded(SQLGetInfoW(s->dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))) {

@@ -86,6 +86,16 @@ void OdbcStatement::bind(int index, const Variant& value) {
       }
       s.indicator = 0;
       break;
+    case Parameter::Kind::Boolean:
+      // SQL_BIT: servers with a Boolean type take it for a Boolean column
+      // (PostgreSQL refuses an integer there).
+      s.bit = static_cast<SQLCHAR>(p.integer);
+      cType = SQL_C_BIT;
+      sqlType = SQL_BIT;
+      size = 1;
+      data = &s.bit;
+      s.indicator = 0;
+      break;
     case Parameter::Kind::Double:
       cType = SQL_C_DOUBLE;
       sqlType = SQL_DOUBLE;

@@ -83,6 +83,7 @@ class OdbcStatement final : public Statement {
     std::u16string text;  // what a Timestamp binds as text
     SQLLEN indicator = 0;
     SQLINTEGER i32 = 0;
+    SQLCHAR bit = 0;
     SQL_TIMESTAMP_STRUCT ts{};
   };
 

@@ -111,7 +111,8 @@ void SqliteStatement::bind(int index, const Variant& value) {
   int rc = SQLITE_OK;
   switch (p.kind) {
     case Parameter::Kind::Null: rc = sqlite3_bind_null(stmt_, index); break;
-    case Parameter::Kind::Integer: rc = sqlite3_bind_int64(stmt_, index, p.integer); break;
+    case Parameter::Kind::Integer:
+    case Parameter::Kind::Boolean: rc = sqlite3_bind_int64(stmt_, index, p.integer); break;
     case Parameter::Kind::Double: rc = sqlite3_bind_double(stmt_, index, p.number); break;
     case Parameter::Kind::Text:
     case Parameter::Kind::Timestamp: {
