@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev jq
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
   locales
+  libcpp-httplib-dev libssl-dev chromium python3-websocket fonts-noto-cjk
 )
 
 missing=()
