@@ -218,6 +218,38 @@ def hostile(url, site):
     check(not os.path.exists(os.path.join(site, "data", "files", "big.bin")), "the oversized upload stored nothing")
 
 
+def cookie_checks(url, site):
+    """Session cookies: signed with the site's key, refused when changed or old."""
+    import hashlib
+    import hmac
+    with open(os.path.join(site, "data", "session.key"), "rb") as f:
+        key = f.read()
+
+    def cookie(staff, issued, sign_key=key):
+        fields = ["ab" * 16, "1", staff, "山田太郎", str(int(issued))]
+        payload = "-".join(v.encode().hex() for v in fields)
+        return "vs=" + payload + "." + hmac.new(sign_key, payload.encode(), hashlib.sha256).hexdigest()
+
+    def staff_shown(c):
+        req = urllib.request.Request(url + "/", headers={"Cookie": c})
+        with urllib.request.urlopen(req, timeout=30) as r:
+            return 'id="staff"' in r.read().decode()
+
+    now = time.time()
+    check(staff_shown(cookie("0001", now)), "a cookie signed with the site's key carries the login")
+    check(not staff_shown(cookie("0001", now, b"x" * 32)), "a cookie signed with another key is a guest")
+    check(not staff_shown(cookie("0001", now - 13 * 3600)), "a cookie older than twelve hours is a guest")
+    forged = cookie("0001", now)
+    payload, mac = forged[3:].split(".")
+    check(not staff_shown("vs=" + payload.replace("30303031", "30303032") + "." + mac),
+          "a cookie with a changed staff number is a guest")
+    with urllib.request.urlopen(url + "/", timeout=30) as r:
+        set_cookie = r.headers.get("Set-Cookie", "")
+        csp = r.headers.get("Content-Security-Policy", "")
+    check("HttpOnly" in set_cookie and "SameSite=Strict" in set_cookie, "the cookie is HttpOnly and SameSite")
+    check("script-src 'none'" in csp, "pages forbid scripts")
+
+
 def main():
     build, artefacts = sys.argv[1], sys.argv[2]
     exe = find_chromium()
@@ -238,6 +270,7 @@ def main():
     try:
         browser_road(browser, server.url, artefacts, upload_path)
         hostile(server.url, server.site)
+        cookie_checks(server.url, server.site)
     finally:
         browser.close()
         server.stop()

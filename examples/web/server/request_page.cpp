@@ -12,7 +12,7 @@ using vorn::Variant;
 RequestPage::RequestPage(const httplib::Request& req, httplib::Response& res) : req_(req), res_(res) {
   bool valid = false;
   session_ = readSession(req.get_header_value("Cookie"), valid);
-  if (!valid) setSession(session_);
+  if (!valid || sessionStale(session_)) setSession(session_);
   web = vorn::registry::CreateObject(u"VornWeb.VornWebCls");
   std::vector<Variant> a{Variant(kIniFile)};
   opened = call(web, u"RdoOpen", a).toBool();
@@ -72,8 +72,21 @@ void RequestPage::count(std::u16string_view asp) {
   pageCount_ = firstLine(dataFolder() / utf8(ses[1]));
 }
 
+namespace {
+
+// Scripts never run on these pages; styles only from the page itself.
+void pageHeaders(httplib::Response& res) {
+  res.set_header("Content-Security-Policy",
+                 "default-src 'self'; script-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; form-action 'self'");
+  res.set_header("X-Content-Type-Options", "nosniff");
+  res.set_header("Referrer-Policy", "same-origin");
+}
+
+}  // namespace
+
 void RequestPage::html(std::u16string_view asp, std::string_view title, const std::string& body) {
   count(asp);
+  pageHeaders(res_);
   res_.set_content(layout(*this, title, body), "text/html; charset=utf-8");
 }
 
@@ -84,6 +97,7 @@ void RequestPage::redirect(const std::string& to) {
 
 void RequestPage::refuse(int status, std::string_view message) {
   res_.status = status;
+  pageHeaders(res_);
   res_.set_content("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>エラー</title></head><body><p class=\"err\">" +
                        esc(message) + "</p><p><a href=\"/\">トップへ</a></p></body></html>\n",
                    "text/html; charset=utf-8");

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,10 @@ std::string unhex(std::string_view h, bool& ok) {
   return out;
 }
 
+long long now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -124,21 +129,27 @@ Session readSession(const std::string& cookieHeader, bool& valid) {
     if (dash == std::string::npos) break;
     at = dash + 1;
   }
-  bool ok = f.size() == 4;
+  bool ok = f.size() == 5;
   Session s;
   if (ok) {
     s.sid = unhex(f[0], ok);
     s.counted = f[1] == "31";
     s.staffId = unhex(f[2], ok);
     s.staffName = unhex(f[3], ok);
+    s.issued = std::atoll(unhex(f[4], ok).c_str());
   }
-  if (!ok || s.sid.size() != 32) return newSession();
+  long long age = now() - s.issued;
+  if (!ok || s.sid.size() != 32 || age < -60 || age > kSessionSeconds) return newSession();
   valid = true;
   return s;
 }
 
-std::string sessionCookie(const Session& s) {
-  std::string payload = hex(s.sid) + "-" + hex(s.counted ? "1" : "0") + "-" + hex(s.staffId) + "-" + hex(s.staffName);
+bool sessionStale(const Session& s) { return now() - s.issued > 3600; }
+
+std::string sessionCookie(Session& s) {
+  s.issued = now();
+  std::string payload = hex(s.sid) + "-" + hex(s.counted ? "1" : "0") + "-" + hex(s.staffId) + "-" + hex(s.staffName) +
+                        "-" + hex(std::to_string(s.issued));
   return "vs=" + payload + "." + mac(payload) + "; Path=/; HttpOnly; SameSite=Strict";
 }
 
