@@ -149,6 +149,7 @@ def browser_road(b, url, shots, upload_path):
     b.submit("var f=document.querySelector('#thread-%s form.reply');f.querySelector('textarea').value='参加します';"
              "f.querySelector('button').click()" % no)
     check("参加します" in text(b, "#post-%s-1" % no), "a reply is read back under its thread")
+    b.shot(shots, "thread")
     b.go(url + "/board")
     b.shot(shots, "board")
 
