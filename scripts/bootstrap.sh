@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev jq
+  clang libclang-rt-14-dev jq python3
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
   locales
   libcpp-httplib-dev libssl-dev chromium python3-websocket fonts-noto-cjk

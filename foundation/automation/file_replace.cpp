@@ -123,66 +123,89 @@ std::string uniqueSuffix() {
 
 }  // namespace
 
+ReplacingFile::ReplacingFile(const std::filesystem::path& file, ReplaceOptions options)
+    : file_(file), target_(options.followLinks ? replaceTarget(file) : file), options_(options) {
+  folder_ = target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+  if (target_.filename().empty()) raiseFileError(EISDIR, file);
+
+  struct stat old{};
+  bool hadOld = (options.followLinks ? ::stat(target_.c_str(), &old) : ::lstat(target_.c_str(), &old)) == 0;
+  // A link replaced by a file of its own gets the default permissions.
+  if (hadOld && S_ISLNK(old.st_mode)) hadOld = false;
+  if (hadOld && S_ISDIR(old.st_mode)) raiseFileError(EISDIR, file);
+
+  for (int attempt = 0; fd_ < 0; ++attempt) {
+    temp_ = folder_ / (temporaryPrefix(target_) + uniqueSuffix());
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && (errno != EEXIST || attempt > 16)) raiseFileError(errno, file);
+  }
+  try {
+    step(ReplaceStep::TemporaryCreated);
+  } catch (...) {
+    abandon();
+    throw;
+  }
+  // The new file keeps the old one's owner (when allowed) and permissions.
+  // (Only what differs is changed: each change is an inode update more.)
+  struct stat made{};
+  if (hadOld && ::fstat(fd_, &made) == 0) {
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+      /* not the owner's to give: keep ours */
+    }
+    if ((made.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd_, old.st_mode & 07777) != 0) {
+      /* keep the default permissions */
+    }
+  }
+}
+
+ReplacingFile::~ReplacingFile() { abandon(); }
+
+void ReplacingFile::write(const char* data, size_t n) {
+  if (fd_ < 0) raise(err::kBadFileNameOrNumber, fromUtf8(file_.string() + " is closed"));
+  writeAll(fd_, data, n, file_);  // errors name the file being replaced
+}
+
+void ReplacingFile::commit() {
+  if (fd_ < 0) raise(err::kBadFileNameOrNumber, fromUtf8(file_.string() + " is closed"));
+  try {
+    step(ReplaceStep::Written);
+    if (options_.flushToDisk && ::fsync(fd_) != 0) raiseFileError(errno, file_);
+    int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0 && errno != EINTR) raiseFileError(errno, file_);
+    step(ReplaceStep::Flushed);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) raiseFileError(errno, file_);
+  } catch (...) {
+    abandon();
+    throw;
+  }
+  temp_.clear();
+  step(ReplaceStep::Renamed);
+  // The rename is durable once the folder is on the disk; a folder that
+  // cannot be opened or flushed (some file systems) leaves it to the system.
+  if (!options_.flushToDisk) return;
+  int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+void ReplacingFile::abandon() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
 void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
   replaceFileAtomically(file, bytes, ReplaceOptions{});
 }
 
 void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, ReplaceOptions options) {
-  const std::filesystem::path target = options.followLinks ? replaceTarget(file) : file;
-  const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  if (target.filename().empty()) raiseFileError(EISDIR, file);
-
-  struct stat old{};
-  bool hadOld = (options.followLinks ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
-  // A link replaced by a file of its own gets the default permissions.
-  if (hadOld && S_ISLNK(old.st_mode)) hadOld = false;
-  if (hadOld && S_ISDIR(old.st_mode)) raiseFileError(EISDIR, file);
-
-  std::filesystem::path temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    // The name stays within the file system's 255 bytes however long the
-    // file's own name is.
-    temp = folder / (temporaryPrefix(target) + uniqueSuffix());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 16)) raiseFileError(errno, file);
-  }
-  try {
-    step(ReplaceStep::TemporaryCreated);
-    // The new file keeps the old one's owner (when allowed) and permissions.
-    // (Only what differs is changed: each change is an inode update more.)
-    struct stat made{};
-    if (hadOld && ::fstat(fd, &made) == 0) {
-      if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        /* not the owner's to give: keep ours */
-      }
-      if ((made.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        /* keep the default permissions */
-      }
-    }
-    // Errors name the file being replaced; the temporary file goes away.
-    writeAll(fd, bytes.data(), bytes.size(), file);
-    step(ReplaceStep::Written);
-    if (options.flushToDisk && ::fsync(fd) != 0) raiseFileError(errno, file);
-    int rc = ::close(fd);
-    fd = -1;
-    if (rc != 0 && errno != EINTR) raiseFileError(errno, file);
-    step(ReplaceStep::Flushed);
-    if (::rename(temp.c_str(), target.c_str()) != 0) raiseFileError(errno, file);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-  step(ReplaceStep::Renamed);
-  // The rename is durable once the folder is on the disk; a folder that
-  // cannot be opened or flushed (some file systems) leaves it to the system.
-  if (!options.flushToDisk) return;
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    (void)::fsync(dfd);
-    ::close(dfd);
-  }
+  ReplacingFile f(file, options);
+  f.write(bytes.data(), bytes.size());
+  f.commit();
 }
 
 void setReplaceFault(ReplaceFault f) { fault.store(f, std::memory_order_release); }

@@ -90,6 +90,22 @@ void SafeArray::set(std::span<const int32_t> idx, const Variant& v) {
   else items_[k] = coerce(v);
 }
 
+const std::u16string* SafeArray::stringAt(int32_t i) const {
+  size_t k = offset(std::span<const int32_t>(&i, 1));
+  return elem_ == VarType::UI1 ? nullptr : items_[k].stringIf();
+}
+
+void SafeArray::setString(int32_t i, std::u16string_view text) {
+  size_t k = offset(std::span<const int32_t>(&i, 1));
+  if (elem_ == VarType::String) {
+    if (std::u16string* s = items_[k].getIf<std::u16string>()) {
+      s->assign(text);
+      return;
+    }
+  }
+  set(i, Variant(text));
+}
+
 void SafeArray::redim(int32_t lower, int32_t upper, bool preserve) {
   redim({Bound{lower, upper - lower + 1}}, preserve);
 }

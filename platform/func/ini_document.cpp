@@ -422,6 +422,32 @@ bool IniDocument::set(std::u16string_view section, std::u16string_view key, std:
   return true;
 }
 
+bool IniDocument::remove(std::u16string_view section, std::u16string_view key) {
+  const Entry* s = findSection(trimBlanks(section, true));
+  if (!s) return false;
+  const std::u16string want = fold(trimBlanks(key, true));
+  bool any = false;
+  // The section's lines run to the next header; a removed line of the file
+  // is left out when the file is written, an added one is dropped.
+  for (size_t i = s->line + 1; i < lines_.size() && lines_[i].kind != kSection;) {
+    if (lines_[i].kind != kKey || !sameName(parseLine(lineText(i)).name, want)) {
+      ++i;
+      continue;
+    }
+    any = true;
+    if (lines_[i].added) {
+      lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(i));
+      if (appendFrom_ != SIZE_MAX && i < appendFrom_) --appendFrom_;
+      continue;
+    }
+    lines_[i].kind = kBlank;
+    lines_[i].removed = true;
+    ++i;
+  }
+  if (any) reindex();
+  return any;
+}
+
 void IniDocument::appendLines(std::string& out, size_t from, size_t to) const {
   for (size_t pos = from; pos < to;) {
     auto [end, next] = lineEnd(pos);
@@ -447,6 +473,7 @@ std::string IniDocument::serialize(size_t* lost) const {
       appendLines(out, done, l.start);  // the lines between, as they are
       done = lineEnd(l.start).second;
     }
+    if (l.removed) continue;
     bool lossy = false;
     out += lineBytes(i, &lossy);
     missing += lossy ? 1 : 0;

@@ -71,6 +71,11 @@ class IniDocument {
   // "=" or a leading ";" "#" "[" in a key, "]" in a section).
   bool set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
+  // Removes every line of section/key in the section that counts (the first
+  // of its name), so that no later duplicate comes to light; the other lines
+  // keep their bytes. False when there was no such key.
+  bool remove(std::u16string_view section, std::u16string_view key);
+
   // The file's bytes: the mark it had, every line ended by CR LF in its
   // encoding; lines not touched by set() keep their original bytes. `lost`
   // counts the added lines holding characters the encoding could not hold.
@@ -93,6 +98,7 @@ class IniDocument {
     Kind kind = kBlank;
     bool added = false;   // a line set() made
     bool lossy = false;   // an added line with characters the encoding could not hold
+    bool removed = false; // a line of the file remove() took out: not written
   };
   // A line of the file that set() rewrote, found by its place in the file.
   struct Replacement {

@@ -147,6 +147,11 @@ std::optional<std::u16string> readIniValue(const std::filesystem::path& file, st
 
 IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_view section,
                              std::u16string_view key, std::u16string_view value) {
+  return editIniFile(file, [&](IniDocument& doc) { return doc.set(section, key, value); }, true);
+}
+
+IniWriteResult editIniFile(const std::filesystem::path& file, const std::function<bool(IniDocument&)>& edit,
+                           bool create) {
   if (file.empty() || !file.has_filename()) return IniWriteResult::Failed;
   std::filesystem::path folder = replaceTarget(file).parent_path();
   if (folder.empty()) folder = ".";
@@ -156,9 +161,16 @@ IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_v
   IniWriteResult result = IniWriteResult::Stored;
   try {
     lockedReplace(file, kMaxIniBytes, [&](const std::optional<std::string>& before) -> std::optional<std::string> {
+      if (!before && !create) return std::nullopt;  // nothing there to change
+      // Replacing by rename would pass over the file's own protection.
+      struct stat own {};
+      if (before && ::stat(replaceTarget(file).c_str(), &own) == 0 && (own.st_mode & 0222) == 0) {
+        result = IniWriteResult::Failed;
+        return std::nullopt;
+      }
       IniDocument doc = IniDocument::parse(before.value_or(std::string()));
       if (!doc.writable()) result = IniWriteResult::Unwritable;
-      else if (!doc.set(section, key, value)) result = IniWriteResult::BadName;
+      else if (!edit(doc)) result = IniWriteResult::BadName;
       if (result != IniWriteResult::Stored) return std::nullopt;
       size_t lost = 0;
       std::string after = doc.serialize(&lost);

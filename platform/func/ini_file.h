@@ -18,6 +18,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,17 @@ enum class IniWriteResult { Stored, BadName, NotRepresentable, NoFolder, TooLarg
 
 IniWriteResult writeIniValue(const std::filesystem::path& file, std::u16string_view section,
                              std::u16string_view key, std::u16string_view value);
+
+class IniDocument;
+
+// One locked read-modify-replace of the file: `edit` changes the parsed
+// file (false: a name it was given cannot be stored, BadName) and the file
+// is replaced once when its bytes changed. A missing file is edited as an
+// empty one and created only when `create` is set (otherwise nothing is
+// written and the result is Stored). A file whose permission bits allow no
+// writing (the read-only attribute) is left as it is: Failed.
+IniWriteResult editIniFile(const std::filesystem::path& file, const std::function<bool(IniDocument&)>& edit,
+                           bool create);
 
 // Forgets every cached file (tests).
 void clearIniCache();

@@ -301,10 +301,10 @@ const Codec* load() {
 
 // ---- UTF-8 --------------------------------------------------------------
 
-std::string utf8Encode(std::u16string_view s, size_t& lost) {
-  std::string out;
-  out.resize(s.size() * 3);
-  char* p = out.data();
+void utf8Encode(std::string& out, std::u16string_view s, size_t& lost) {
+  const size_t start = out.size();
+  out.resize(start + s.size() * 3);
+  char* p = out.data() + start;
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
     uint32_t c = s[i];
@@ -333,14 +333,13 @@ std::string utf8Encode(std::u16string_view s, size_t& lost) {
     *p++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   out.resize(static_cast<size_t>(p - out.data()));
-  return out;
 }
 
 // Invalid input: each maximal ill-formed subsequence becomes one U+FFFD.
-std::u16string utf8Decode(std::string_view bytes, size_t& lost) {
-  std::u16string out;
-  out.resize(bytes.size());
-  char16_t* p = out.data();
+void utf8Decode(std::u16string& out, std::string_view bytes, size_t& lost) {
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* p = out.data() + start;
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   size_t i = 0;
@@ -404,15 +403,14 @@ std::u16string utf8Decode(std::string_view bytes, size_t& lost) {
     i += need + 1;
   }
   out.resize(static_cast<size_t>(p - out.data()));
-  return out;
 }
 
 // ---- table converters ---------------------------------------------------
 
-std::string tableEncode(const Table& t, std::u16string_view s, size_t& lost) {
-  std::string out;
-  out.resize(s.size() * 2);
-  char* p = out.data();
+void tableEncode(std::string& out, const Table& t, std::u16string_view s, size_t& lost) {
+  const size_t start = out.size();
+  out.resize(start + s.size() * 2);
+  char* p = out.data() + start;
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
     char16_t c = s[i];
@@ -430,14 +428,13 @@ std::string tableEncode(const Table& t, std::u16string_view s, size_t& lost) {
     }
   }
   out.resize(static_cast<size_t>(p - out.data()));
-  return out;
 }
 
-std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost, Reading reading) {
+void tableDecode(std::u16string& out, const Table& t, std::string_view bytes, size_t& lost, Reading reading) {
   const bool strict = reading == Reading::Strict;
-  std::u16string out;
-  out.resize(bytes.size());
-  char16_t* p = out.data();
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* p = out.data() + start;
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   size_t i = 0;
@@ -468,37 +465,54 @@ std::u16string tableDecode(const Table& t, std::string_view bytes, size_t& lost,
     ++i;
   }
   out.resize(static_cast<size_t>(p - out.data()));
-  return out;
 }
 
 }  // namespace
 
 std::string toCodePage(std::u16string_view s, Conversion* report) {
-  const Codec* c = load();
-  size_t lost = 0;
-  std::string out = c->table ? tableEncode(*c->table, s, lost) : utf8Encode(s, lost);
-  if (report) report->lost += lost;
+  std::string out;
+  appendCodePage(out, s, report);
   return out;
 }
 
-std::u16string fromCodePage(std::string_view bytes, Conversion* report, Reading reading) {
+void appendCodePage(std::string& out, std::u16string_view s, Conversion* report) {
   const Codec* c = load();
   size_t lost = 0;
-  std::u16string out = c->table ? tableDecode(*c->table, bytes, lost, reading) : utf8Decode(bytes, lost);
+  if (c->table)
+    tableEncode(out, *c->table, s, lost);
+  else
+    utf8Encode(out, s, lost);
   if (report) report->lost += lost;
+}
+
+std::u16string fromCodePage(std::string_view bytes, Conversion* report, Reading reading) {
+  std::u16string out;
+  appendFromCodePage(out, bytes, report, reading);
   return out;
+}
+
+void appendFromCodePage(std::u16string& out, std::string_view bytes, Conversion* report, Reading reading) {
+  const Codec* c = load();
+  size_t lost = 0;
+  if (c->table)
+    tableDecode(out, *c->table, bytes, lost, reading);
+  else
+    utf8Decode(out, bytes, lost);
+  if (report) report->lost += lost;
 }
 
 std::string toUtf8Bytes(std::u16string_view s, Conversion* report) {
   size_t lost = 0;
-  std::string out = utf8Encode(s, lost);
+  std::string out;
+  utf8Encode(out, s, lost);
   if (report) report->lost += lost;
   return out;
 }
 
 std::u16string fromUtf8Bytes(std::string_view bytes, Conversion* report) {
   size_t lost = 0;
-  std::u16string out = utf8Decode(bytes, lost);
+  std::u16string out;
+  utf8Decode(out, bytes, lost);
   if (report) report->lost += lost;
   return out;
 }

@@ -40,7 +40,10 @@ std::vector<TableCase> tables() {
       {make<VornSubCls>(), 82, u"SetVerSub", u"RunExcel",
        {u"SetVerSub", u"CtlEntryForm", u"MultEnable", u"SetEdit", u"CtlQueryForm", u"NolMsg", u"ErrMsg",
         u"InitLogoDialog", u"ShowAboutDlg", u"EditGridData", u"EditDataCtl", u"CalcGridIndex", u"MoveFocusTnps",
-        u"MoveFocusData", u"SetGridData", u"InsDelGrid"}},
+        u"MoveFocusData", u"SetGridData", u"InsDelGrid", u"CtlSQLDialog", u"SetUserSQL", u"MoveUserSQL",
+        u"InitSQLDialog", u"AddPrvSQL", u"RenamePrvSQL", u"DltPrvSQL", u"SetQueryList", u"MoveFocusSQL", u"SetSQL",
+        u"CtlCSVDialog", u"InitCSVDialog", u"WriteCSV", u"DspCSVExcel", u"ErrCSV", u"ChkCSV", u"ChkCSVMode",
+        u"WriteCSVLog", u"CSVEOF", u"CSVClose"}},
       {make<VornWebCls>(), 40, u"RdoOpen", u"GetWebFldIni", {}},
       {make<VornGymCls>(), 4, u"SetVerGym", u"DspTrkb", {u"SetVerGym", u"SetTrkb", u"SetTrkbCtl", u"DspTrkb"}},
   };

@@ -92,6 +92,33 @@ TEST_F(IniDocumentTest, MissingSectionOrKeyAndDuplicates) {
   EXPECT_FALSE(IniDocument::parse("").get(u"a", u"k", true).has_value());
 }
 
+TEST_F(IniDocumentTest, RemoveTakesEveryLineOfTheKeyInTheSectionThatCounts) {
+  IniDocument doc = IniDocument::parse(
+      "; kept\r\n[a]\r\nk=first\r\nother=1\r\nK=again\r\n[b]\r\nk=b\r\n[a]\r\nk=later\r\n");
+  EXPECT_TRUE(doc.remove(u"A", u"k"));
+  EXPECT_FALSE(doc.get(u"a", u"k", true).has_value());  // no duplicate comes to light
+  EXPECT_FALSE(doc.remove(u"a", u"k"));
+  EXPECT_FALSE(doc.remove(u"c", u"k"));
+  EXPECT_EQ(doc.get(u"b", u"k", true), u"b");
+  EXPECT_EQ(doc.serialize(), "; kept\r\n[a]\r\nother=1\r\n[b]\r\nk=b\r\n[a]\r\nk=later\r\n");
+  ASSERT_TRUE(doc.set(u"a", u"k", u"new"));  // the index follows the removal
+  EXPECT_EQ(doc.serialize(), "; kept\r\n[a]\r\nother=1\r\nk=new\r\n[b]\r\nk=b\r\n[a]\r\nk=later\r\n");
+}
+
+TEST_F(IniDocumentTest, RemovingAnAddedKeyLeavesTheFileAsItWas) {
+  const std::string original = "; c\r\n[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n";
+  IniDocument doc = IniDocument::parse(original);
+  ASSERT_TRUE(doc.set(u"a", u"new", u"v"));
+  ASSERT_TRUE(doc.set(u"c", u"k", u"v"));
+  EXPECT_TRUE(doc.remove(u"a", u"new"));
+  EXPECT_TRUE(doc.remove(u"a", u"x"));
+  EXPECT_EQ(doc.serialize(), "; c\r\n[a]\r\n\r\n[b]\r\ny=2\r\n\r\n[c]\r\nk=v\r\n");
+  EXPECT_TRUE(doc.remove(u"c", u"k"));
+  ASSERT_TRUE(doc.set(u"a", u"x", u"3"));
+  EXPECT_EQ(doc.get(u"a", u"x", true), u"3");
+  EXPECT_EQ(doc.serialize(), "; c\r\n[a]\r\nx=3\r\n\r\n[b]\r\ny=2\r\n\r\n[c]\r\n");
+}
+
 TEST_F(IniDocumentTest, FlagDecidesIdeographicBlanksOfPlainValues) {
   IniDocument doc = IniDocument::parse(text::toCodePage(u"[s]\r\nk=\t\u3000値\u3000 \r\nq=\"\u3000値\u3000\"\r\n"));
   EXPECT_EQ(doc.get(u"s", u"k", true), u"値");

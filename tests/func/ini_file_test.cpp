@@ -52,6 +52,18 @@ TEST_F(IniFileTest, FailuresToStoreGiveFalseAndLeaveTheFile) {
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"v");
 }
 
+TEST_F(IniFileTest, AReadOnlyFileIsNotRewritten) {
+  // The file's own protection holds even for a writer the system would let
+  // replace it (the folder is writable; root passes every permission check).
+  put(dir / "ro.ini", "[s]\r\nk=v\r\n");
+  ::chmod((dir / "ro.ini").c_str(), 0444);
+  EXPECT_FALSE(write(u"t:\\ro.ini", u"s", u"k", u"changed"));
+  EXPECT_FALSE(write(u"t:\\ro.ini", u"s", u"new", u"x"));
+  EXPECT_EQ(slurp(dir / "ro.ini"), "[s]\r\nk=v\r\n");
+  ::chmod((dir / "ro.ini").c_str(), 0644);
+  EXPECT_TRUE(write(u"t:\\ro.ini", u"s", u"k", u"changed"));
+}
+
 TEST_F(IniFileTest, ReadErrorsOtherThanMissingRaise) {
   EXPECT_EQ(errorOf([&] { read(u"q:\\a.ini", u"s", u"k"); }), err::kPathNotFound);
   std::filesystem::create_directory(dir / "folder.ini");

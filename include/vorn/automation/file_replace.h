@@ -29,6 +29,30 @@ struct ReplaceOptions {
 };
 void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, ReplaceOptions options);
 
+// A replacement written a piece at a time: the bytes go to a temporary file
+// beside the target (created exclusively, with the old file's permissions);
+// commit() flushes it (as the options say) and renames it over the target, so
+// the target is the old file or the whole new one whatever happens to the
+// process. Without commit() (an error, a cancelled run, the destructor) the
+// temporary file is removed and the target is untouched. replaceFileAtomically
+// is one write and a commit.
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(const std::filesystem::path& file, ReplaceOptions options = {});  // errors name `file`
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  void write(const char* data, size_t n);
+  void commit();
+  void abandon() noexcept;
+  bool open() const noexcept { return fd_ >= 0; }
+
+ private:
+  std::filesystem::path file_, target_, folder_, temp_;
+  ReplaceOptions options_;
+  int fd_ = -1;
+};
+
 // The file a replacement writes: the target of a symbolic link, followed by
 // hand because it may dangle (the first write creates it).
 std::filesystem::path replaceTarget(const std::filesystem::path& file);

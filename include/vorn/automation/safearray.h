@@ -47,6 +47,12 @@ class SafeArray {
   void set(std::span<const int32_t> idx, const Variant& v);
   // Typed shortcuts for the common one-dimensional arrays.
   std::u16string str(int32_t i) const { return get(i).toStr(); }
+  // Element i of a string array as a view of its text, without a copy
+  // (nullptr when the array holds other kinds).
+  const std::u16string* stringAt(int32_t i) const;
+  // Writes text into element i; an element of a string array keeps its
+  // storage, so a loop that refills an array allocates only as texts grow.
+  void setString(int32_t i, std::u16string_view text);
 
   // ReDim: new bounds for dimension 1 of a vector. With `preserve` the
   // common elements stay; without it every element is reset.

@@ -32,9 +32,14 @@ enum class Reading { Default, Strict };
 
 // UTF-16 to code-page bytes.
 std::string toCodePage(std::u16string_view s, Conversion* report = nullptr);
+// The same, added to the end of `out` (no allocation once `out` has room).
+void appendCodePage(std::string& out, std::u16string_view s, Conversion* report = nullptr);
 // Code-page bytes to UTF-16.
 std::u16string fromCodePage(std::string_view bytes, Conversion* report = nullptr,
                             Reading reading = Reading::Default);
+// The same, added to the end of `out`.
+void appendFromCodePage(std::u16string& out, std::string_view bytes, Conversion* report = nullptr,
+                        Reading reading = Reading::Default);
 // True when every character of `s` has a code-page form.
 bool representable(std::u16string_view s);
 // The text `s` reads back as once written in the code page: the seven

@@ -10,8 +10,8 @@
 //
 // A read-only connection asks the driver for SQL_MODE_READ_ONLY. The
 // PostgreSQL and SQLite ODBC drivers accept that and still write, so for
-// them the session is made read-only after connecting, by the database
-// itself: PostgreSQL's "SET SESSION CHARACTERISTICS AS TRANSACTION READ
+// them the SQLite drivers open the file read-only (below) and the session
+// is made read-only after connecting, by the database itself: PostgreSQL's "SET SESSION CHARACTERISTICS AS TRANSACTION READ
 // ONLY" (a write fails with 25006) and SQLite's "PRAGMA query_only = 1" (a
 // write fails with SQLITE_READONLY). Other drivers get the request only.
 //
@@ -117,6 +117,24 @@ void makeReadOnly(const Session& s) {
   if (const char* sql = readOnlySessionStatement(s.family)) runDirect(s, sql, u"the session cannot be made read-only");
 }
 
+// The SQLite drivers open their Database as an SQLite URI, so a read-only
+// connection names its file "file:<path>?mode=ro" and SQLite itself opens
+// it read-only ("%", "?" and "#" of the path escaped). A Database already in
+// URI form, or one the DSN names, keeps its form; the session setting
+// covers it.
+void openFileReadOnly(ConnectString& cs) {
+  std::u16string path = cs.get(u"Database");
+  if (path.empty() || path.starts_with(u"file:")) return;
+  std::u16string uri = u"file:";
+  for (char16_t c : path) {
+    if (c == u'%') uri += u"%25";
+    else if (c == u'?') uri += u"%3f";
+    else if (c == u'#') uri += u"%23";
+    else uri.push_back(c);
+  }
+  cs.set(u"Database", uri + u"?mode=ro");
+}
+
 class OdbcConnection final : public Connection {
  public:
   explicit OdbcConnection(std::shared_ptr<Session> s) : s_(std::move(s)) {}
@@ -200,6 +218,7 @@ class OdbcConnection final : public Connection {
 std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
   using namespace odbc;
   OdbcTarget target = odbcTarget(options.connect, systemProfiles());
+  if (options.readOnly && target.family == DriverFamily::Sqlite) openFileReadOnly(target.connect);
   auto s = std::make_shared<Session>();
   s->secrets = ConnectString(options.connect);
   s->family = target.family;
