@@ -11,7 +11,8 @@ PACKAGES=(
   libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
   qt6-base-dev xvfb
   locales
-  libxdo-dev xvfb
+  libxdo-dev xauth
+  libcpp-httplib-dev libssl-dev chromium python3-websocket fonts-noto-cjk
 )
 
 missing=()
