@@ -47,21 +47,23 @@ std::string trimBlanks(std::string s) {
   return s.substr(b, e - b + 1);
 }
 
-std::optional<std::filesystem::path> driveRoot(char16_t letter) {
+// The folder of a drive letter, as text (a path object is built only when
+// a path is mapped anew).
+std::optional<std::string> driveRoot(char16_t letter) {
   char l = lowerAscii(static_cast<char>(letter));
   {
     std::lock_guard lock(driveMutex);
     auto& m = overrides();
     if (auto it = m.find(l); it != m.end()) {
       if (it->second.empty()) return std::nullopt;
-      return it->second;
+      return it->second.native();
     }
   }
   for (char key : {l, static_cast<char>(l - 'a' + 'A')}) {
     if (auto v = registry::setting("drives", std::string(1, key))) {
       std::string root = trimBlanks(*v);
       if (root.empty()) return std::nullopt;
-      return std::filesystem::path(root);
+      return root;
     }
   }
   return std::nullopt;
@@ -138,7 +140,7 @@ size_t fileStart(std::u16string_view p) {
 // folder (or none), so an edited table still takes effect at once.
 struct MappedPath {
   std::u16string path;
-  std::filesystem::path root;
+  std::string root;
   std::filesystem::path host;
 };
 constexpr size_t kMappedPaths = 64;
@@ -155,7 +157,7 @@ std::filesystem::path mapDrivePath(std::u16string_view path) {
   auto& mapped = mappedPaths();
   for (const MappedPath& m : mapped)
     if (m.path == path && m.root == *root) return m.host;
-  std::filesystem::path host = join(*root, path.substr(2));
+  std::filesystem::path host = join(std::filesystem::path(*root), path.substr(2));
   if (mapped.size() >= kMappedPaths) mapped.erase(mapped.begin());
   mapped.push_back({std::u16string(path), std::move(*root), host});
   return host;
