@@ -81,7 +81,6 @@ class Watcher {
  public:
   // The watch of `folder`, or -1.
   int watch(const std::string& folder) {
-    if (!enabled()) return -1;
     if (auto it = byFolder_.find(folder); it != byFolder_.end()) return it->second;
     struct statfs fs {};
     if (::statfs(folder.c_str(), &fs) != 0 || remote(fs)) return -1;
@@ -119,7 +118,6 @@ class Watcher {
     enabled_ = -1;
   }
 
- private:
   bool enabled() {
     if (enabled_ < 0) {
       const char* v = std::getenv("VORN_INI_WATCH");
@@ -144,6 +142,7 @@ class Watcher {
     }
   }
 
+ private:
   void apply(const inotify_event& ev, std::string_view name, std::unordered_map<std::string, Cached>& entries) {
     const bool all = (ev.mask & IN_Q_OVERFLOW) != 0;
     const bool folderGone = (ev.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0;
@@ -223,6 +222,7 @@ int64_t monotonicNs() {
 // The entry's watch, set before the file is checked so that no later change
 // goes unseen; -1 when the file is checked by stat.
 int watchFor(const std::filesystem::path& file) {
+  if (!watcher().enabled()) return -1;
   struct stat link {};
   if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return -1;  // the target's folder is elsewhere
   std::string folder = file.parent_path().native();

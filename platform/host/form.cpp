@@ -130,6 +130,8 @@ Variant Form::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
   if (id < kSlotBase) return ModelObject::invoke(id, kind, args);
   size_t k = static_cast<size_t>(id - kSlotBase);
   if (k >= slots_.size()) raise(err::kMemberNotFound);
+  // Reading a plain control runs nothing: no copy needed.
+  if (const Slot& s = slots_[k]; s.single && !(kind & kPut) && args.empty()) return Variant(Ref<Dispatch>(s.single));
   // A copy: a handler run by the member may rebuild the form meanwhile.
   // The name is for messages raised before anything runs.
   Slot slot = slots_[k];
