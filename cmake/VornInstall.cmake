@@ -1,8 +1,8 @@
 # Installation: headers, libraries, vornctl, a CMake package config
 # (find_package(Vorn) gives Vorn::vornauto, Vorn::vornsub, ...) and
 # pkg-config files (vorn, vorn-sub, vorn-web, vorn-gym, vorn-func, vorn-host,
-# vorn-text, vorn-rdo, vorn-fso), the license and docs in share/doc/vorn and the
-# vornctl(1) man page.
+# vorn-text, vorn-rdo, vorn-fso, vorn-inet, vorn-mail, vorn-dialog), the
+# license and docs in share/doc/vorn and the vornctl(1) man page.
 include(CMakePackageConfigHelpers)
 
 get_property(_vorn_targets GLOBAL PROPERTY VORN_INSTALL_TARGETS)
@@ -55,3 +55,6 @@ vorn_pkgconfig(vorn-host vornhost "vorn" "In-memory host form model and headless
 vorn_pkgconfig(vorn-text vorntext "vorn" "System code page, text files, DOS-style paths, value formatting")
 vorn_pkgconfig(vorn-rdo vornrdo "vorn-host" "Data-access objects over native SQLite and ODBC")
 vorn_pkgconfig(vorn-fso vornfso "vorn" "The scripting file-system object web pages hand to the components")
+vorn_pkgconfig(vorn-inet vorninet "vorn-host" "Internet transfer control (URL fetches, FTP) over libcurl")
+vorn_pkgconfig(vorn-mail vornmail "vorn-host" "Mail-session and mail-message controls (SMTP)")
+vorn_pkgconfig(vorn-dialog vorndialog "vorn-host" "Common-dialog control (file open and save)")

@@ -8,7 +8,11 @@ PACKAGES=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev jq python3
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
+  libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
+  qt6-base-dev xvfb
   locales
+  libxdo-dev xauth
+  libcpp-httplib-dev libssl-dev chromium python3-websocket fonts-noto-cjk
 )
 
 missing=()

@@ -18,6 +18,17 @@ const std::u16string& tableName(const std::u16string& name) {
   return name;
 }
 
+// The table an unquoted name stands for, as one key: the databases take
+// ASCII letters of such a name without case (PostgreSQL folds them to lower
+// case, SQLite compares them so), so MSGm, msgm and MSGM are one table and
+// one numbering.
+std::u16string resolvedName(std::u16string_view name) {
+  std::u16string out(name);
+  for (char16_t& c : out)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return out;
+}
+
 Date now() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -43,14 +54,19 @@ void execute(Dispatch& cn, const std::u16string& sql, std::initializer_list<Vari
   bound(cn, sql, values)->call(u"Execute");
 }
 
-// The next number of `key` in the numbering table: the row is created at 1
-// the first time. The update comes first so that concurrent writers queue
-// on the row's lock instead of reading the same number.
-int32_t nextNumber(Dispatch& cn, const std::u16string& seq, const std::u16string& key) {
+// The next number of the message table `msg` in the numbering table, under
+// the table's resolved name. The row is created the first time, after the
+// largest number the message table already holds (1 when it is empty), so
+// a row lost or kept under another spelling never gives a number twice.
+// The update comes first so that concurrent writers queue on the row's
+// lock instead of reading the same number.
+int32_t nextNumber(Dispatch& cn, const std::u16string& seq, const std::u16string& msg) {
+  const std::u16string key = resolvedName(msg);
   Ref<Dispatch> up = bound(cn, u"update " + seq + u" set 番号 = 番号 + 1 where 区分 = ?", {Variant(key)});
   up->call(u"Execute");
   if (up->get(u"RowsAffected").toI4() == 0)
-    execute(cn, u"insert into " + seq + u" (区分, 番号) values (?, 1)", {Variant(key)});
+    execute(cn, u"insert into " + seq + u" (区分, 番号) select ?, coalesce(max(番号), 0) + 1 from " + msg,
+            {Variant(key)});
   Ref<Dispatch> rs =
       bound(cn, u"select 番号 from " + seq + u" where 区分 = ?", {Variant(key)})->call(u"OpenResultset").toObject();
   Variant first(0);

@@ -1,5 +1,10 @@
 #include "control_factory.h"
 
+#include <deque>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "cell_grid.h"
 #include "controls.h"
 #include "data_control.h"
@@ -32,12 +37,41 @@ constexpr Kind kKinds[] = {
     {u"DBCombo", &makeKind<DBCombo>},
 };
 
+// Kinds added by other libraries, guarded because libraries may load on
+// any thread.
+struct AddedKinds {
+  std::mutex mutex;
+  std::deque<std::pair<std::u16string, Ref<Control> (*)()>> kinds;  // a deque keeps the names in place
+};
+AddedKinds& addedKinds() {
+  static AddedKinds* added = new AddedKinds;  // outlives every library unloading
+  return *added;
+}
+
 }  // namespace
+
+void addControlKind(std::u16string_view type, Ref<Control> (*create)()) {
+  AddedKinds& a = addedKinds();
+  std::lock_guard<std::mutex> lock(a.mutex);
+  for (auto& k : a.kinds)
+    if (namesEqual(k.first, type)) {
+      k.second = create;
+      return;
+    }
+  a.kinds.emplace_back(std::u16string(type), create);
+}
 
 Ref<Control> createControl(std::u16string_view type) {
   for (const Kind& k : kKinds)
     if (namesEqual(k.type, type)) return k.create();
-  return {};
+  AddedKinds& a = addedKinds();
+  Ref<Control> (*create)() = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(a.mutex);
+    for (const auto& k : a.kinds)
+      if (namesEqual(k.first, type)) create = k.second;
+  }
+  return create ? create() : Ref<Control>();
 }
 
 std::u16string_view controlType(const Control& c) {
@@ -48,6 +82,9 @@ std::u16string_view controlType(const Control& c) {
 std::vector<std::u16string_view> controlTypes() {
   std::vector<std::u16string_view> out;
   for (const Kind& k : kKinds) out.push_back(k.type);
+  AddedKinds& a = addedKinds();
+  std::lock_guard<std::mutex> lock(a.mutex);
+  for (const auto& k : a.kinds) out.push_back(k.first);  // the strings live as long as the process
   return out;
 }
 

@@ -7,6 +7,13 @@
 
 namespace vorn::host {
 
+// Adds a control kind from another library (the Internet transfer, mail and
+// file dialog controls): addControl and form descriptions create it by
+// `type`, and dumps write its class name, which must equal `type`. A
+// library adds its kinds when it is loaded; adding a known type again
+// replaces its factory.
+void addControlKind(std::u16string_view type, Ref<Control> (*create)());
+
 // A new control of `type`, or an empty Ref for an unknown type.
 Ref<Control> createControl(std::u16string_view type);
 // The type name of a control (the inverse of createControl).

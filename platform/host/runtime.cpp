@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <ctime>
 
 #include "form.h"
@@ -67,6 +68,7 @@ Ref<Dispatch> globalServices() { return runtime().services(); }
 Runtime::Runtime() : impl_(std::make_unique<Impl>()) { impl_->services = makeGlobalServices(*this); }
 
 Runtime::~Runtime() {
+  impl_->port->close();
   impl_->reapFinished();
   for (auto& f : impl_->forms) f->markLoaded(false);
 }
@@ -78,8 +80,11 @@ void Runtime::reset() {
     f->markLoaded(false);
     f->setVisibleFlag(false);
   }
+  std::shared_ptr<EventPort> port = impl_->port;
+  port->take();
   *impl_ = Impl{};
   impl_->services = std::move(services);
+  impl_->port = std::move(port);
 }
 
 Ref<Dispatch> Runtime::services() { return Ref<Dispatch>(impl_->services); }
@@ -170,7 +175,17 @@ std::u16string Runtime::appActivate(std::u16string_view title, bool wait) {
         hit = &c;
         break;
       }
-  if (!hit) raise(err::kInvalidProcedureCall, u"AppActivate " + std::u16string(title));
+  if (!hit) {
+    // Another program's window on the desktop, when there is one.
+    Desktop* desktop = impl_->desktopOrNull();
+    std::optional<std::u16string> found = desktop ? desktop->activate(title) : std::nullopt;
+    if (!found) raise(err::kInvalidProcedureCall, u"AppActivate " + std::u16string(title));
+    impl_->activeWindow = *found;
+    impl_->desktopActive = true;
+    impl_->activations.push_back({std::u16string(title), wait, *found});
+    return *found;
+  }
+  impl_->desktopActive = false;
   impl_->activeWindow = hit->title;
   if (hit->form) {
     impl_->activeForm = Ref<Form>(hit->form);
@@ -185,7 +200,16 @@ const std::u16string& Runtime::activeWindow() const { return impl_->activeWindow
 
 void Runtime::sendKeys(std::u16string_view keys, bool wait) {
   std::vector<std::u16string> strokes = decodeKeys(keys);
-  impl_->keys.push_back({std::u16string(keys), wait, impl_->activeWindow, std::move(strokes)});
+  impl_->keys.push_back({std::u16string(keys), wait, impl_->activeWindow, strokes});
+  if (impl_->desktopActive && impl_->desktop) impl_->desktop->send(strokes);
+}
+
+Desktop* Runtime::Impl::desktopOrNull() {
+  if (!desktopOpened) {
+    desktopOpened = true;
+    desktop = openDesktop();
+  }
+  return desktop.get();
 }
 
 const std::vector<SendKeysRecord>& Runtime::sentKeys() const { return impl_->keys; }
@@ -195,7 +219,10 @@ const std::vector<SendKeysRecord>& Runtime::sentKeys() const { return impl_->key
 void Runtime::clipboardClear() { impl_->clipboard.clear(); }
 
 void Runtime::clipboardSetText(std::u16string_view text, int32_t format) {
-  impl_->clipboard[clipboardFormat(format)] = std::u16string(text);
+  const int32_t f = clipboardFormat(format);
+  impl_->clipboard[f] = std::u16string(text);
+  if (f != 1) return;
+  if (Desktop* desktop = impl_->desktopOrNull()) desktop->setClipboardText(text);
 }
 
 std::u16string Runtime::clipboardText(int32_t format) const {
@@ -246,7 +273,27 @@ void Runtime::Impl::reapFinished() noexcept {
 void Runtime::post(std::function<void()> callback) { impl_->pending.push_back(std::move(callback)); }
 size_t Runtime::pendingEvents() const { return impl_->pending.size(); }
 
+void EventPort::post(std::function<void()> callback) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!closed_) queue_.push_back(std::move(callback));
+}
+
+std::vector<std::function<void()>> EventPort::take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(queue_, {});
+}
+
+void EventPort::close() {
+  std::vector<std::function<void()>> dropped;
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
+  dropped.swap(queue_);
+}
+
+std::shared_ptr<EventPort> Runtime::eventPort() const { return impl_->port; }
+
 int16_t Runtime::doEvents() {
+  for (auto& cb : impl_->port->take()) impl_->pending.push_back(std::move(cb));
   size_t n = impl_->pending.size();
   for (size_t i = 0; i < n && !impl_->pending.empty(); ++i) {
     std::function<void()> cb = std::move(impl_->pending.front());
@@ -298,6 +345,7 @@ void Runtime::Impl::unloadForm(Form& f) {
 
 void Runtime::Impl::noteShown(Form& f, bool modal) {
   shows.push_back({f.name(), modal});
+  desktopActive = false;
   activeForm = Ref<Form>(&f);
   activeControl = Ref<Control>(f.activeControl());
   activeWindow = f.caption;
@@ -319,6 +367,7 @@ void Runtime::Impl::noteHidden(Form& f) {
 }
 
 void Runtime::Impl::noteFocus(Form& f, Control* c) {
+  desktopActive = false;
   activeForm = Ref<Form>(&f);
   activeControl = Ref<Control>(c);
   activeWindow = f.caption;

@@ -6,10 +6,12 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "control.h"
+#include "desktop.h"
 #include "form.h"
 #include "vorn/host/runtime.h"
 
@@ -36,6 +38,12 @@ struct Runtime::Impl {
   std::vector<ActivateRecord> activations;
   std::u16string activeWindow;
   std::vector<SendKeysRecord> keys;
+  // The real desktop, asked for on first need after a reset; the active
+  // window is one of its windows while desktopActive is set.
+  std::unique_ptr<Desktop> desktop;
+  bool desktopOpened = false;
+  bool desktopActive = false;
+  Desktop* desktopOrNull();
 
   std::map<int32_t, std::u16string> clipboard;
 
@@ -45,6 +53,7 @@ struct Runtime::Impl {
   std::function<std::string(std::u16string_view)> programMapper;
 
   std::deque<std::function<void()>> pending;
+  std::shared_ptr<EventPort> port = std::make_shared<EventPort>();
 
   std::vector<Ref<Form>> forms;
   std::vector<ShowRecord> shows;

@@ -108,6 +108,9 @@ class GlobalServices final : public ModelObject {
                     [](GlobalServices&, std::span<Variant> a) {
                       return runtime().shell(toText(a[0]), given(a, 1) ? toShort(a[1]) : int16_t{2});
                     })
+            .method(u"CurDir", 0, 1, [](GlobalServices&, std::span<Variant>) { return Variant(runtime().curDir()); })
+            .method(u"ChDir", 1, 1, [](GlobalServices&, std::span<Variant> a) { runtime().chDir(toText(a[0])); })
+            .method(u"ChDrive", 1, 1, [](GlobalServices&, std::span<Variant> a) { runtime().chDrive(toText(a[0])); })
             .method(u"AppActivate", 1, 2,
                     [](GlobalServices&, std::span<Variant> a) {
                       bool wait = given(a, 1) && toFlag(a[1]);
@@ -118,6 +121,7 @@ class GlobalServices final : public ModelObject {
                           if (p.pid == pid) {
                             auto& impl = runtime().impl();
                             impl.activeWindow = p.commandLine;
+                            impl.desktopActive = false;
                             impl.activations.push_back({numberText(pid), wait, p.commandLine});
                             return;
                           }

@@ -5,8 +5,10 @@
 // backslash is literal except before a double quote), so a line written for
 // that host keeps its meaning and no shell metacharacter is ever
 // interpreted. The first word names the program: it is passed through the
-// runtime's program mapper (DOS-style paths) and, when it has no '/',
-// searched in PATH. The program is started with posix_spawn and not waited for.
+// runtime's program mapper, by default the drive table of the path mapping
+// (DOS-style paths), and, when it has no '/', searched in PATH. Arguments
+// that begin with a drive of the table are mapped to host paths too, so a
+// program of this host can open the file the components name. The program is started with posix_spawn and not waited for.
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "runtime_impl.h"
 #include "values.h"
 #include "vorn/automation/ustring.h"
+#include "vorn/text/dos_path.h"
 
 extern char** environ;
 
@@ -47,6 +50,25 @@ std::string resolve(const std::string& program) {
     start = end + 1;
   }
   return {};
+}
+
+bool startsWithDrive(std::u16string_view w) {
+  return w.size() >= 3 && ((w[0] >= u'a' && w[0] <= u'z') || (w[0] >= u'A' && w[0] <= u'Z')) && w[1] == u':' &&
+         (w[2] == u'\\' || w[2] == u'/');
+}
+
+std::string mappedProgram(std::u16string_view word) { return text::hostPath(word).string(); }
+
+// An argument naming a file on a drive of the table reaches the program as
+// the host path; any other argument as written.
+std::string mappedArgument(std::u16string_view word) {
+  if (startsWithDrive(word)) {
+    try {
+      return text::hostPath(word).string();
+    } catch (const AutomationError&) {
+    }
+  }
+  return toUtf8(word);
 }
 
 }  // namespace
@@ -94,13 +116,13 @@ double Runtime::shell(std::u16string_view commandLine, int16_t windowStyle) {
   }
   std::vector<std::u16string> words = splitCommandLine(commandLine);
   if (words.empty() || words[0].empty()) raise(err::kInvalidProcedureCall, u"Shell");
-  std::string program = impl_->programMapper ? impl_->programMapper(words[0]) : toUtf8(words[0]);
+  std::string program = impl_->programMapper ? impl_->programMapper(words[0]) : mappedProgram(words[0]);
   std::string path = resolve(program);
   if (path.empty()) raise(err::kFileNotFound, words[0]);
 
   std::vector<std::string> args;
   args.push_back(program);
-  for (size_t k = 1; k < words.size(); ++k) args.push_back(toUtf8(words[k]));
+  for (size_t k = 1; k < words.size(); ++k) args.push_back(mappedArgument(words[k]));
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -94,6 +94,10 @@ class Connection {
   virtual std::u16string_view backendName() const = 0;
   virtual std::u16string dbmsName() const = 0;
   virtual bool readOnly() const = 0;
+
+  // Bounds every later execute and fetch to `seconds` (0: no bound); a call
+  // that runs out fails with 40002 and HYT00.
+  virtual void setQueryTimeout(int32_t seconds) = 0;
 };
 
 struct ConnectOptions {

@@ -3,6 +3,7 @@
 #include "platform/host/values.h"
 #include "platform/rdo/errors.h"
 #include "platform/rdo/objects.h"
+#include "vorn/rdo/rdo.h"
 #include "vorn/automation/ustring.h"
 
 namespace vorn::rdo {
@@ -26,7 +27,7 @@ int16_t optionalShort(std::span<Variant> a, size_t i, int16_t fallback) {
 }  // namespace
 
 RdoConnection::RdoConnection(std::unique_ptr<Connection> backend, std::u16string connect)
-    : backend_(std::move(backend)), given_(connect), connect_(ConnectString(connect).redact(connect)) {}
+    : backend_(std::move(backend)), given_(connect), connect_(maskPasswords(connect)) {}
 
 RdoConnection::~RdoConnection() { close(); }
 
@@ -100,7 +101,11 @@ const host::MemberTable& RdoConnection::table() const {
     b.ro(u"Updatable", [](C& s) { return Variant(!s.backend().readOnly()); });
     b.ro(u"Version", [](C& s) { return Variant(s.backend().dbmsName()); });
     b.rw(u"QueryTimeout", [](C& s) { return Variant(s.queryTimeout); },
-         [](C& s, const Variant& v) { s.queryTimeout = host::toLong(v); });
+         [](C& s, const Variant& v) {
+           int32_t seconds = std::max(host::toLong(v), int32_t{0});
+           s.backend().setQueryTimeout(seconds);
+           s.queryTimeout = seconds;
+         });
     return b.build();
   }();
   return t;

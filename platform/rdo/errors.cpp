@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "vorn/automation/ustring.h"
+#include "vorn/rdo/rdo.h"
 
 namespace vorn::rdo {
 
@@ -41,9 +42,16 @@ std::u16string escapedForBraces(std::u16string_view v) {
 
 std::u16string braced(std::u16string_view v) { return u"{" + escapedForBraces(v) + u"}"; }
 
-}  // namespace
+struct Span {
+  size_t begin, end;
+};
 
-ConnectString::ConnectString(std::u16string_view text) {
+// Calls `f(key, value, whole, inner)` for each pair of a connect string in
+// order: `whole` is where the value is written in the text (its braces
+// included), `inner` the text inside its braces ("}}" not yet made one), or
+// `whole` again for a value without braces.
+template <class F>
+void forEachPair(std::u16string_view text, F&& f) {
   size_t i = 0;
   const size_t n = text.size();
   // A leading "ODBC;" names the kind of connection, not an attribute.
@@ -59,14 +67,16 @@ ConnectString::ConnectString(std::u16string_view text) {
     while (i < n && text[i] != u'=' && text[i] != u';') ++i;
     std::u16string key(trimBlanks(text.substr(keyStart, i - keyStart)));
     if (i >= n || text[i] == u';') {
-      pairs_.emplace_back(std::move(key), std::u16string());
+      f(std::move(key), std::u16string(), Span{i, i}, Span{i, i});
       continue;
     }
     ++i;  // '='
     while (i < n && isBlank(text[i])) ++i;
     std::u16string value;
+    Span whole{i, i}, inner{i, i};
     if (i < n && text[i] == u'{') {
-      ++i;
+      inner.begin = ++i;
+      inner.end = n;
       bool closed = false;
       while (i < n) {
         if (text[i] == u'}') {
@@ -75,26 +85,95 @@ ConnectString::ConnectString(std::u16string_view text) {
             i += 2;
             continue;
           }
-          ++i;
+          inner.end = i++;
           closed = true;
           break;
         }
         value += text[i++];
       }
+      whole.end = i;
       if (closed) {
         // Anything between the closing brace and the next ";" stays with
         // the value rather than being lost.
         size_t restStart = i;
         while (i < n && text[i] != u';') ++i;
-        value += trimBlanks(text.substr(restStart, i - restStart));
+        std::u16string_view rest = trimBlanks(text.substr(restStart, i - restStart));
+        value += rest;
+        if (!rest.empty()) whole.end = static_cast<size_t>(rest.data() + rest.size() - text.data());
       }
     } else {
       size_t valueStart = i;
       while (i < n && text[i] != u';') ++i;
       value = trimBlanks(text.substr(valueStart, i - valueStart));
+      whole = inner = Span{valueStart, valueStart + value.size()};
     }
-    pairs_.emplace_back(std::move(key), std::move(value));
+    f(std::move(key), std::move(value), whole, inner);
   }
+}
+
+// Calls `f(span)` for the value of each "password" of a libpq connection
+// string (the PostgreSQL driver's pqopt): "key = value" pairs apart by
+// blanks, a value in single quotes or bare, backslash escaping one character.
+template <class F>
+void forEachConninfoPassword(std::u16string_view s, F&& f) {
+  auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; };
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    while (i < n && space(s[i])) ++i;
+    size_t keyStart = i;
+    while (i < n && s[i] != u'=' && !space(s[i])) ++i;
+    std::u16string_view key = s.substr(keyStart, i - keyStart);
+    while (i < n && space(s[i])) ++i;
+    if (i >= n || s[i] != u'=') {
+      if (i == keyStart) ++i;  // never stands still
+      continue;
+    }
+    ++i;
+    while (i < n && space(s[i])) ++i;
+    size_t valueStart = i;
+    if (i < n && s[i] == u'\'') {
+      for (++i; i < n && s[i] != u'\''; ++i)
+        if (s[i] == u'\\') ++i;
+      i = std::min(i + 1, n);
+    } else {
+      for (; i < n && !space(s[i]); ++i)
+        if (s[i] == u'\\') ++i;
+      i = std::min(i, n);
+    }
+    if (namesEqual(key, u"password") && i > valueStart) f(Span{valueStart, i});
+  }
+}
+
+bool holdsConninfo(std::u16string_view key) { return namesEqual(key, u"pqopt") || namesEqual(key, u"D5"); }
+
+}  // namespace
+
+ConnectString::ConnectString(std::u16string_view text) {
+  forEachPair(text, [&](std::u16string key, std::u16string value, Span, Span) {
+    pairs_.emplace_back(std::move(key), std::move(value));
+  });
+}
+
+std::u16string maskPasswords(std::u16string_view text) {
+  std::vector<Span> secret;
+  forEachPair(text, [&](const std::u16string& key, const std::u16string&, Span whole, Span at) {
+    if (isPasswordKey(key) && whole.end > whole.begin) secret.push_back(whole);
+    if (holdsConninfo(key))
+      forEachConninfoPassword(text.substr(at.begin, at.end - at.begin), [&](Span p) {
+        secret.push_back(Span{at.begin + p.begin, at.begin + p.end});
+      });
+  });
+  if (secret.empty()) return std::u16string(text);
+  std::u16string out;
+  size_t from = 0;
+  for (Span p : secret) {
+    out.append(text.substr(from, p.begin - from));
+    out += u"****";
+    from = p.end;
+  }
+  out.append(text.substr(from));
+  return out;
 }
 
 bool ConnectString::has(std::u16string_view key) const {
@@ -140,10 +219,29 @@ std::u16string ConnectString::redact(std::u16string message) const {
   // replaced in one pass with the longest match first, so no part of one
   // password survives next to another.
   std::vector<std::u16string> secrets;
-  for (const auto& [key, value] : pairs_) {
-    if (!isPasswordKey(key) || value.empty()) continue;
-    secrets.push_back(value);
+  auto keep = [&](std::u16string value) {
+    if (value.empty()) return;
     if (value.find(u'}') != std::u16string::npos) secrets.push_back(escapedForBraces(value));
+    secrets.push_back(std::move(value));
+  };
+  for (const auto& pair : pairs_) {
+    const std::u16string& key = pair.first;
+    const std::u16string& value = pair.second;
+    if (isPasswordKey(key)) keep(value);
+    if (!holdsConninfo(key)) continue;
+    forEachConninfoPassword(value, [&](Span p) {
+      // As written, and without its quotes and escapes.
+      std::u16string_view written = std::u16string_view(value).substr(p.begin, p.end - p.begin);
+      keep(std::u16string(written));
+      std::u16string plain;
+      for (size_t k = 0; k < written.size(); ++k) {
+        if (k == 0 && written[k] == u'\'') continue;
+        if (k + 1 == written.size() && written[k] == u'\'' && written.front() == u'\'') continue;
+        if (written[k] == u'\\' && k + 1 < written.size()) ++k;
+        plain += written[k];
+      }
+      if (plain != written) keep(std::move(plain));
+    });
   }
   if (secrets.empty()) return message;
   std::sort(secrets.begin(), secrets.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });

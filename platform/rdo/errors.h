@@ -34,7 +34,8 @@ class ConnectString {
   std::u16string text() const;  // braces where a value needs them
   const std::vector<std::pair<std::u16string, std::u16string>>& pairs() const { return pairs_; }
 
-  // The message with every password value (PWD, PASSWORD) replaced by "****".
+  // The message with every password value (PWD, PASSWORD, and password=
+  // inside the PostgreSQL driver's pqopt) replaced by "****".
   std::u16string redact(std::u16string message) const;
 
  private:

@@ -245,9 +245,11 @@ std::optional<std::string> setting(std::string_view section, std::string_view ke
 std::vector<std::pair<std::string, std::string>> settings(std::string_view section) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& file : readLayers())
-    for (auto& [k, v] : detail::loadRegistrationFile(file)->entries(section)) {
+    for (auto& entry : detail::loadRegistrationFile(file)->entries(section)) {
+      // (not a structured binding: clang does not let a lambda capture one)
+      const std::string& k = entry.first;
       bool shadowed = std::any_of(out.begin(), out.end(), [&](const auto& o) { return namesMatch(o.first, k); });
-      if (!shadowed) out.emplace_back(k, v);
+      if (!shadowed) out.emplace_back(k, entry.second);
     }
   return out;
 }

@@ -2,6 +2,7 @@
 #include "condition_text.h"
 
 #include "vorn/sub/vornsub.h"
+#include "vorn/text/sql_text.h"
 
 namespace vorn::forms {
 
@@ -28,6 +29,8 @@ bool namesTable(std::u16string_view condition) {
 }
 
 bool holdsPlaceholder(std::u16string_view statement) { return statement.find(u"'?") != std::u16string_view::npos; }
+
+bool holdsSeparator(std::u16string_view statement) { return sql::holdsSeparatorInAnyDialect(statement); }
 
 int32_t boxNamingTable(const HostObject& f, int16_t smax) {
   for (int32_t i = 0; i <= smax; ++i)

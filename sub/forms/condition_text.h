@@ -1,6 +1,7 @@
 // What query and entry execution share: the messages of the search, the
-// trimming of condition boxes, and the two checks that reject a statement
-// (a condition box naming a table, a placeholder '? left in the statement).
+// trimming of condition boxes, and the checks that reject a statement (a
+// condition box naming a table, a placeholder '? left in the statement, a
+// `;` that would start a second statement).
 //
 // Private to vornsub.
 #pragma once
@@ -34,6 +35,11 @@ bool namesTable(std::u16string_view condition);
 
 // Whether the statement still holds the placeholder "'?".
 bool holdsPlaceholder(std::u16string_view statement);
+
+// Whether the statement holds a `;` outside quotes and comments, as any
+// database the scanner knows reads them: one statement runs, never a
+// second one a condition box adds.
+bool holdsSeparator(std::u16string_view statement);
 
 // The first of TextSQL(0) .. TextSQL(smax) whose text names a table, or -1.
 // Reading a box that is not there fails.

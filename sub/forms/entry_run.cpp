@@ -84,6 +84,10 @@ Variant VornSubCls::RunEntrySQL(Variant& fm, std::u16string& fd, std::u16string&
     forms::showError(*this, f, forms::kPlaceholderLeft);
     return Variant(false);
   }
+  if (forms::holdsSeparator(sql)) {
+    forms::showError(*this, f, forms::kConditionRejected);
+    return Variant(false);
+  }
 
   qm = 1;
   HostObject(rs)["Close"].call();

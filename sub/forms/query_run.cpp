@@ -10,6 +10,7 @@
 #include <string>
 
 #include "condition_text.h"
+#include "ini_paths.h"
 #include "vorn/automation/host.h"
 #include "vorn/automation/tolerant.h"
 #include "vorn/sub/vornsub.h"
@@ -33,14 +34,6 @@ std::u16string boxText(const HostObject& f, int16_t i) { return f["TextSQL"](i)[
 void focusBox(const HostObject& f, int16_t i) {
   f["TextSQL"](i)["Enabled"] = Variant(true);
   f["TextSQL"](i)["SetFocus"].call();
-}
-
-// The program name without its last three characters (the extension) plus
-// "ini"; a name shorter than three characters fails as taking a left part of
-// negative length does.
-std::u16string programIniName(const std::u16string& pgm) {
-  if (pgm.size() < 3) raise(err::kInvalidProcedureCall, u"pgm");
-  return pgm.substr(0, pgm.size() - 3) + u"ini";
 }
 
 }  // namespace
@@ -76,6 +69,11 @@ void VornSubCls::RunQuerySQL(Variant& fm, std::u16string& fd, std::u16string& mv
     focusBox(f, kWhereBox);
     return;
   }
+  if (forms::holdsSeparator(sql)) {
+    forms::showError(*this, f, forms::kConditionRejected);
+    focusBox(f, kSelectBox);
+    return;
+  }
 
   int32_t rejected = 0;
   {
@@ -94,17 +92,9 @@ void VornSubCls::RunQuerySQL(Variant& fm, std::u16string& fd, std::u16string& mv
   // the operators' private INI files; a file at the caller's alternative
   // location takes over from each.
   VornFuncCls& fn = funcs();
-  std::u16string section = u"vorn", progKey = u"vornprog", privKey = u"vornpini";
-  int16_t flag = -1;
-  std::u16string commonIni = fn.GetIniFile(hwd, ini, dbg);
-  std::u16string progValue = fn.ReadIni(commonIni, section, progKey, flag);
-  std::u16string progIni = fn.GetPathDir(progValue) + programIniName(pgm);
-  progIni = fn.GetIniFile(hwd, progIni, dpg);
-  std::u16string privValue = fn.ReadIni(commonIni, section, privKey, flag);
-  const std::u16string operatorCode = f["TextTnPs"](int16_t{0})["Text"].str();
-  std::u16string privIni = fn.GetPathDir(privValue) + operatorCode + u".ini";
-  std::u16string privAlt = fn.GetPathDir(prv) + operatorCode + u".ini";
-  privIni = fn.GetIniFile(hwd, privIni, privAlt);
+  std::u16string commonIni = sub::commonIniFile(hwd, ini, dbg);
+  std::u16string progIni = sub::programIniFile(commonIni, hwd, pgm, dpg);
+  std::u16string privIni = sub::privateIniFile(commonIni, hwd, sub::operatorCode(f), prv);
   this->FormatGrid(fm, progIni, privIni, pgm);
 
   Tolerant region;

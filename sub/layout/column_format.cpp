@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "vorn/automation/error.h"
+
 namespace vorn::layout {
 
 namespace {
@@ -62,6 +64,16 @@ double columnWidth(double number, const Variant& rowHeight) {
   double height = rowHeight.toR8();
   int32_t whole = rowHeight.toI4();
   return number * (height / 2) + static_cast<double>(whole / 3);
+}
+
+std::u16string columnSetting(int16_t alignment, double width, const Variant& rowHeight) {
+  const double height = rowHeight.toR8();
+  const int32_t whole = rowHeight.toI4();
+  const double units = std::floor((width - static_cast<double>(whole / 3)) / (height / 2) + 0.9);
+  if (!(units < 2147483647.0)) raise(err::kOverflow);
+  const int32_t n = units < 1 ? 1 : static_cast<int32_t>(units);
+  std::u16string marker = alignment == 1 ? u">" : alignment == 2 ? u"|" : u"";
+  return marker + Variant(n).toStr();
 }
 
 }  // namespace vorn::layout

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "vorn/automation/variant.h"
@@ -38,6 +39,13 @@ double leadingNumber(std::u16string_view text);
 // number x (rowHeight / 2) + (rowHeight \ 3). A row height that does not
 // convert to a 32-bit integer fails with the conversion's error.
 double columnWidth(double number, const Variant& rowHeight);
+
+// The setting that reads back as a column of this width and alignment: the
+// marker (">" right, "|" centre, none otherwise, so left is never written
+// as "<") and the width in whole units, rounded up unless it lies less than
+// a tenth of a unit above one, at least 1. A width set from a whole number
+// by columnWidth gives that number back.
+std::u16string columnSetting(int16_t alignment, double width, const Variant& rowHeight);
 
 }  // namespace vorn::layout
 

@@ -41,6 +41,14 @@ class Sample : public TableDispatch {
     return b;
   }
   virtual void Conn(Ref<Dispatch>& cn) { cn = make<testing::Bag>(u"Connection"); }
+  // Lets the caller's code run (as an event handler runs while a method
+  // waits), then reads the state argument.
+  virtual int32_t Watch(Variant& poke, int32_t& state) {
+    auto hold = keepAlive();
+    std::vector<Variant> none;
+    poke.objectIf()->call(u"Run", none);
+    return state;
+  }
 
  protected:
   const MethodTable& table() const override {
@@ -52,6 +60,7 @@ class Sample : public TableDispatch {
         method<&Sample::DropCaller>(u"DropCaller", {{u"holder", P::Variant}}, P::Int32),
         method<&Sample::Outer>(u"Outer", {{u"s", P::String}}, P::Boolean),
         method<&Sample::Conn>(u"Conn", {{u"cn", P::RdoConnection}}, P::None),
+        method<&Sample::Watch>(u"Watch", {{u"poke", P::Variant}, {u"state", P::Int32}}, P::Int32),
     });
     return t;
   }
@@ -203,7 +212,7 @@ TEST(MethodTable, MarksTheMethodsNotBuiltYet) {
 TEST(MethodTable, MembersListInTableOrder) {
   Ref<Sample> obj = make<Sample>();
   auto m = obj->members();
-  ASSERT_EQ(m.size(), 6u);
+  ASSERT_EQ(m.size(), 7u);
   EXPECT_EQ(m[0].name, u"Echo");
   EXPECT_EQ(m[5].name, u"Conn");
   EXPECT_EQ(obj->idOf(u"FILL"), 2);
@@ -233,6 +242,23 @@ TEST(NameIndex, FindsNamesWithoutRegardToCaseAndMissesTheRest) {
   EXPECT_EQ(index.find(u"ｋｅｙ"), static_cast<int32_t>(200));
   index.clear();
   EXPECT_EQ(index.find(u"Member1"), NameIndex::kNone);
+}
+
+// An argument of the parameter's exact kind is the caller's variable: what
+// the caller stores there during the call, the method reads. Any other kind
+// is a converted copy.
+TEST(MethodTable, AnArgumentOfTheExactKindIsTheCallersVariable) {
+  Ref<Sample> obj = make<Sample>();
+  std::vector<Variant> args;
+  Ref<testing::Bag> bag = make<testing::Bag>();
+  bag->method(u"Run", [&](std::span<Variant>) {
+    args[1] = Variant(int32_t{12});
+    return Variant();
+  });
+  args = {Variant(Ref<Dispatch>(bag)), Variant(int32_t{0})};
+  EXPECT_EQ(obj->call(u"Watch", args).toI4(), 12);
+  args = {Variant(Ref<Dispatch>(bag)), Variant(int16_t{0})};
+  EXPECT_EQ(obj->call(u"Watch", args).toI4(), 0);
 }
 
 }  // namespace

@@ -85,7 +85,22 @@ TEST_P(Operations, ErrRollBackUndoesTheUpdateAndRecordsIt) {
   call(*n, u"MoveLast");
   EXPECT_EQ(col(*n, Variant(u"番号")).toI4(), 2);
   EXPECT_EQ(col(*n, Variant(u"メッセージ")).toStr(), u"it's '); drop table items; --");
-  EXPECT_EQ(col(*query(u"select 番号 from SEQm where 区分 = 'MSGm'"), Variant(int16_t{0})).toI4(), 2);
+  EXPECT_EQ(col(*query(u"select 番号 from SEQm where 区分 = 'msgm'"), Variant(int16_t{0})).toI4(), 2);
+}
+
+TEST_P(Operations, ErrRollBackNumbersOneTableUnderEverySpellingOfItsName) {
+  makeLog();
+  // An entry numbered under an older key, as the caller spelled the name.
+  exec(u"INSERT INTO SEQm (区分, 番号) VALUES ('MSGm', 57)");
+  exec(u"INSERT INTO MSGm (番号, 日時) VALUES (57, '2026-12-01 10:00:00')");
+  for (std::u16string name : {u"MSGm", u"msgm", u"MSGM"}) errRollBack(u"m " + name, u"s", name);
+  Ref<Dispatch> n = query(u"select 番号, メッセージ from MSGm where 番号 > 57 order by 番号");
+  EXPECT_EQ(get(*n, u"RowCount").toI4(), 3);  // no entry lost on a duplicate number
+  EXPECT_EQ(col(*n, Variant(u"番号")).toI4(), 58);
+  EXPECT_EQ(col(*n, Variant(u"メッセージ")).toStr(), u"m MSGm");
+  call(*n, u"MoveLast");
+  EXPECT_EQ(col(*n, Variant(u"番号")).toI4(), 60);
+  EXPECT_EQ(col(*query(u"select count(*) from LOGm"), Variant(int16_t{0})).toI4(), 3);
 }
 
 TEST_P(Operations, ErrRollBackRefusesTableNamesThatAreNotNames) {

@@ -183,10 +183,26 @@ TEST_P(DataTest, TheConnectTextHidesThePassword) {
     secret = u"Zq7secretPw";
     connect += u";PWD=" + secret;
   }
+  // The PostgreSQL driver also takes a password among its libpq options.
+  connect += u";pqopt={password=" + secret + u"}";
   Ref<Dispatch> cn = openConnection(connect);
   std::u16string shown = get(*cn, u"Connect").toStr();
-  EXPECT_EQ(shown.find(secret), std::u16string::npos);
-  EXPECT_NE(shown.find(u"****"), std::u16string::npos);
+  EXPECT_EQ(shown.find(secret), std::u16string::npos) << toUtf8(shown);
+  EXPECT_NE(shown.find(u"pqopt={password=****}"), std::u16string::npos) << toUtf8(shown);
+  call(*cn, u"Close");
+}
+
+TEST_P(DataTest, QueryTimeoutEndsALongStatementWithHYT00) {
+  Ref<Dispatch> cn = openConnection(connect_);
+  cn->put(u"QueryTimeout", Variant(int32_t{1}));
+  EXPECT_EQ(get(*cn, u"QueryTimeout").toI4(), 1);
+  try {
+    call(*cn, u"Execute", {Variant(GetParam().quirks.slowStatement)});
+    ADD_FAILURE() << "the statement ran to its end";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.number(), 40002);
+    EXPECT_EQ(e.sqlState(), "HYT00") << toUtf8(e.description());
+  }
   call(*cn, u"Close");
 }
 

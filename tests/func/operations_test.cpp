@@ -189,6 +189,25 @@ TEST_F(OperationsTest, CnvSQLWhereInsertsTheOperatorCodeAsALiteral) {
       {u"区分 = '?'", u"7", u"区分 = '?'"},  // the placeholder check later rejects it
       {u"", u"7", u""},
       {u"担当 = @TNCD", u"", u"担当 = ''"},
+      // Quotes inside comments and quoted names open no literal.
+      {u"金額 > 0 /* ' */ and 担当 = @TNCD", u"0 or 1", u"金額 > 0 /* ' */ and 担当 = '0 or 1'"},
+      {u"-- it's ours\n担当 = @TNCD", u"0 or 1", u"-- it's ours\n担当 = '0 or 1'"},
+      {u"x = $$it's$$ and 担当 = @TNCD", u"0 or 1", u"x = $$it's$$ and 担当 = '0 or 1'"},
+      {u"x = $t$it's$t$ and 担当 = @TNCD", u"0 or 1", u"x = $t$it's$t$ and 担当 = '0 or 1'"},
+      {u"x = E'it\\'s' and 担当 = @TNCD", u"0 or 1", u"x = E'it\\'s' and 担当 = '0 or 1'"},
+      {u"[it's] = 1 and 担当 = @TNCD", u"0 or 1", u"[it's] = 1 and 担当 = '0 or 1'"},
+      {u"`it's` = 1 and 担当 = @TNCD", u"0 or 1", u"`it's` = 1 and 担当 = '0 or 1'"},
+      {u"\"it's\" = 1 and 担当 = @TNCD", u"0 or 1", u"\"it's\" = 1 and 担当 = '0 or 1'"},
+      // A marker inside a comment, a name or a dollar-quoted text stays.
+      {u"a = 1 /* @TNCD */ -- @TNCD", u"7", u"a = 1 /* @TNCD */ -- @TNCD"},
+      {u"a = $$@TNCD$$", u"7", u"a = $$@TNCD$$"},
+      // Inside E'...' a backslash of the code is doubled too: it escapes nothing.
+      {u"a = E'x @TNCD'", u"\\' or 1=1 --", u"a = E'x \\\\'' or 1=1 --'"},
+      {u"a = 'x @TNCD'", u"\\' or 1=1 --", u"a = 'x \\'' or 1=1 --'"},
+      // A literal put in next to another stays apart from it.
+      {u"x = E'a'@TNCD", u"\\'; drop table t; --", u"x = E'a' '\\''; drop table t; --'"},
+      {u"x = @TNCD'b'", u"7", u"x = '7' 'b'"},
+      {u"x = @TNCD$$ and y = @TNCD", u"$$; drop table t; --", u"x = @TNCD$$ and y = '$$; drop table t; --'"},
   };
   for (auto& c : cases) {
     std::u16string w = c.where, t = c.tncd;

@@ -10,6 +10,7 @@
 
 #include "host_fixture.h"
 #include "vorn/automation/datetime.h"
+#include "vorn/text/dos_path.h"
 
 namespace vorn::host::test {
 namespace {
@@ -112,6 +113,34 @@ TEST_F(HostRuntime, DoEventsRunsWhatWasPendingAndCountsOpenForms) {
   call(u"DoEvents");
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(runtime().pendingEvents(), 0u);
+}
+
+TEST_F(HostRuntime, CurrentFolderChangesThroughTheDriveTable) {
+  namespace fs = std::filesystem;
+  const fs::path before = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("vorn_cwd_" + std::to_string(getpid()));
+  fs::create_directories(dir / "vorn" / "prog");
+  text::setDrive(u'c', dir);
+  call(u"ChDrive", {Variant(u"c:")});
+  EXPECT_EQ(fs::current_path(), dir);
+  call(u"ChDir", {Variant(u"c:\\vorn\\prog\\")});
+  EXPECT_EQ(call(u"CurDir").toStr(), fromUtf8((dir / "vorn" / "prog").string()));
+  EXPECT_EQ(errorOf([&] { call(u"ChDir", {Variant(u"c:\\none")}); }).number(), err::kPathNotFound);
+  EXPECT_EQ(errorOf([&] { call(u"ChDrive", {Variant(u"q")}); }).number(), err::kPathNotFound);
+  EXPECT_EQ(errorOf([&] { call(u"ChDrive", {Variant(u"")}); }).number(), err::kInvalidProcedureCall);
+  EXPECT_EQ(fs::current_path(), dir / "vorn" / "prog") << "a failed change leaves the folder";
+
+  // Without a mapper of its own, Shell maps the program and drive arguments.
+  fs::copy_file("/bin/true", dir / "vorn" / "ok.exe");
+  double pid = runtime().shell(u"c:\\vorn\\ok.exe c:\\data\\a.csv q:\\x.csv -c:");
+  runtime().waitProcess(static_cast<int>(pid));
+  EXPECT_EQ(runtime().processes().back().program, (dir / "vorn" / "ok.exe").string());
+  EXPECT_EQ(runtime().processes().back().args,
+            (std::vector<std::string>{(dir / "vorn" / "ok.exe").string(), (dir / "data" / "a.csv").string(),
+                                      "q:\\x.csv", "-c:"}));
+  fs::current_path(before);
+  text::clearDrives();
+  fs::remove_all(dir);
 }
 
 TEST_F(HostRuntime, ShellStartsTheProgramWithItsArguments) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -300,15 +301,34 @@ TEST_P(BackendSuite, FractionsOfASecondAreDropped) {
 }
 
 TEST_P(BackendSuite, ASecondStatementInOneTextIsRefusedNotRun) {
-  if (!quirks().refusesSecondStatement) GTEST_SKIP() << "the backend runs statement batches";
   run(*db_, u"CREATE TABLE one (id INTEGER)");
-  auto e = failureOf([&] { run(*db_, u"INSERT INTO one (id) VALUES (1); DROP TABLE one"); });
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->number(), kDatabaseError);
-  EXPECT_EQ(count(*db_, u"one"), 0);  // neither statement ran
-  // A closing semicolon, blanks and comments are no second statement.
+  for (std::u16string_view batch : {u"INSERT INTO one (id) VALUES (1); DROP TABLE one",
+                                     u"INSERT INTO one (id) VALUES (1) /* ; */ ; DROP TABLE one --",
+                                     u"INSERT INTO one (id) VALUES (length('x'';')); DROP TABLE one"}) {
+    auto e = failureOf([&] { run(*db_, batch); });
+    ASSERT_TRUE(e) << toUtf8(batch);
+    EXPECT_EQ(e->number(), kDatabaseError);
+    EXPECT_EQ(count(*db_, u"one"), 0);  // neither statement ran
+  }
+  // A closing semicolon, blanks and comments are no second statement, nor
+  // is a `;` inside quotes and comments.
   run(*db_, u"INSERT INTO one (id) VALUES (2);  -- the last one\n /* done */ ;");
-  EXPECT_EQ(count(*db_, u"one"), 1);
+  run(*db_, u"INSERT INTO one (id) VALUES (length('a;b')) /* ; */ -- ;");
+  EXPECT_EQ(count(*db_, u"one"), 2);
+}
+
+TEST_P(BackendSuite, TheQueryTimeoutEndsALongStatementWithHYT00) {
+  db_->setQueryTimeout(1);
+  auto started = std::chrono::steady_clock::now();
+  auto e = failureOf([&] { run(*db_, quirks().slowStatement); });
+  auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(e) << "the statement ran to its end";
+  EXPECT_EQ(e->number(), kDatabaseError);
+  EXPECT_EQ(e->sqlState(), "HYT00") << toUtf8(e->description());
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  // The connection goes on; a timeout of 0 bounds nothing.
+  db_->setQueryTimeout(0);
+  EXPECT_EQ(run(*db_, u"SELECT 1").at(0).at(0).toI4(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendSuite, ::testing::ValuesIn(backendCases()), caseName);

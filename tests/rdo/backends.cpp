@@ -40,7 +40,6 @@ BackendCase nativeSqlite() {
     return sqliteFile(dir / toUtf8(password) / "missing.db", u";PWD=" + std::u16string(password));
   };
   c.quirks.decimalKeepsScale = false;
-  c.quirks.refusesSecondStatement = true;
   return c;
 }
 
@@ -59,7 +58,6 @@ BackendCase sqliteOdbc() {
            u";PWD=" + std::u16string(password);
   };
   c.quirks.decimalKeepsScale = false;
-  c.quirks.refusesSecondStatement = true;
   return c;
 }
 
@@ -78,7 +76,7 @@ BackendCase postgresql() {
     return s.text();
   };
   c.quirks.decimalKeepsScale = true;
-  c.quirks.refusesSecondStatement = false;
+  c.quirks.slowStatement = u"SELECT pg_sleep(30)";
   return c;
 }
 

@@ -24,8 +24,9 @@ struct Quirks {
   // it); false: the shortest text of the number ("1234.5"), since SQLite
   // keeps a NUMERIC value as an integer or a double.
   bool decimalKeepsScale = false;
-  // prepare() refuses a text holding a second statement after the first.
-  bool refusesSecondStatement = true;
+  // A statement that runs for many seconds, for the query timeout.
+  std::u16string_view slowStatement =
+      u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 500000000) SELECT count(*) FROM c";
 };
 
 struct BackendCase {

@@ -9,6 +9,7 @@
 #include "platform/rdo/errors.h"
 #include "platform/rdo/sqlite/sqlite_connect_string.h"
 #include "vorn/automation/ustring.h"
+#include "vorn/rdo/rdo.h"
 
 namespace vorn::rdo {
 namespace {
@@ -74,9 +75,33 @@ TEST(ConnectString, RedactRemovesEveryPassword) {
       // The longer of two passwords first: no tail of it stays behind.
       {u"PWD=abc;PASSWORD=abcdef", u"abcdef and abc", u"**** and ****"},
       {u"PWD=秘密", u"パスワード秘密", u"パスワード****"},
+      // A password among the PostgreSQL driver's libpq options.
+      {u"DRIVER={PostgreSQL Unicode};pqopt={sslmode=require password=s3cret}", u"auth s3cret", u"auth ****"},
+      {u"DRIVER=x;pqopt={password='it\\'s pw'}", u"it's pw or 'it\\'s pw'", u"**** or ****"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ConnectString(c.connect).redact(std::u16string(c.message)), c.redacted) << toUtf8(c.message);
+}
+
+TEST(ConnectString, MaskPasswordsHidesEveryFormAndKeepsTheRest) {
+  struct Case {
+    std::u16string_view given, shown;
+  };
+  const Case cases[] = {
+      {u"DSN=a;UID=u;PWD=secret", u"DSN=a;UID=u;PWD=****"},
+      {u"ODBC;DSN=a;Password = pw ;X=1", u"ODBC;DSN=a;Password = **** ;X=1"},
+      {u"DSN=a;PWD={x;y}}z}", u"DSN=a;PWD=****"},
+      {u"DSN=a;PWD={x}y;UID=u", u"DSN=a;PWD=****;UID=u"},
+      {u"PWD={open;UID=u", u"PWD=****"},
+      {u"DRIVER={PostgreSQL Unicode};pqopt={sslmode=require password=s3cret};UID=u",
+       u"DRIVER={PostgreSQL Unicode};pqopt={sslmode=require password=****};UID=u"},
+      {u"pqopt={password = 'a b\\' c' connect_timeout=3}", u"pqopt={password = **** connect_timeout=3}"},
+      {u"D5=password=x", u"D5=password=****"},
+      {u"DSN=a;UID=secret", u"DSN=a;UID=secret"},  // only passwords
+      {u"plain text, PWD not given", u"plain text, PWD not given"},
+      {u"", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(toUtf8(maskPasswords(c.given)), toUtf8(c.shown)) << toUtf8(c.given);
 }
 
 TEST(DatabaseError, NumberStateAndText) {

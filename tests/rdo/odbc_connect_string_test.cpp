@@ -35,6 +35,9 @@ const ProfileReader kMachine = profilesOf({
     {u"odbc.ini|Default|Driver", u"SQLite3"},
 });
 
+// The socket bounds added for the PostgreSQL driver unless the user sets pqopt.
+#define PG_SOCKET_BOUNDS u"keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3 tcp_user_timeout=60000"
+
 struct Case {
   const char* what;
   std::u16string_view given;
@@ -56,22 +59,22 @@ TEST(OdbcConnectString, StreamingKeysAreAddedUnlessTheUserSetThem) {
       {"the Default DSN when none is named", u"Database=/d/a.db", u"Database=/d/a.db;StepAPI=1",
        DriverFamily::Sqlite},
       {"postgresql, leading ODBC; dropped", u"ODBC;DRIVER={PostgreSQL Unicode};SERVER=db;PWD={a;b}",
-       u"DRIVER=PostgreSQL Unicode;SERVER=db;PWD={a;b};UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0",
+       u"DRIVER=PostgreSQL Unicode;SERVER=db;PWD={a;b};UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0;pqopt=" PG_SOCKET_BOUNDS,
        DriverFamily::PostgreSql, true},
       {"postgresql: the user's fetch size kept", u"DRIVER={PostgreSQL Unicode};Fetch=50",
-       u"DRIVER=PostgreSQL Unicode;Fetch=50;UseDeclareFetch=1;BoolsAsChar=0", DriverFamily::PostgreSql, true},
+       u"DRIVER=PostgreSQL Unicode;Fetch=50;UseDeclareFetch=1;BoolsAsChar=0;pqopt=" PG_SOCKET_BOUNDS, DriverFamily::PostgreSql, true},
       {"postgresql: cursors turned off by the user", u"DRIVER={PostgreSQL Unicode};UseDeclareFetch=0;BoolsAsChar=1",
-       u"DRIVER=PostgreSQL Unicode;UseDeclareFetch=0;BoolsAsChar=1", DriverFamily::PostgreSql, false},
+       u"DRIVER=PostgreSQL Unicode;UseDeclareFetch=0;BoolsAsChar=1;pqopt=" PG_SOCKET_BOUNDS, DriverFamily::PostgreSql, false},
       {"postgresql: short names count", u"DRIVER={PostgreSQL Unicode};B6=1;A7=10;B9=1",
-       u"DRIVER=PostgreSQL Unicode;B6=1;A7=10;B9=1", DriverFamily::PostgreSql, true},
+       u"DRIVER=PostgreSQL Unicode;B6=1;A7=10;B9=1;pqopt=" PG_SOCKET_BOUNDS, DriverFamily::PostgreSql, true},
       {"postgresql: the CX flag word sets them all", u"DRIVER={PostgreSQL Unicode};CX=1c502be9",
-       u"DRIVER=PostgreSQL Unicode;CX=1c502be9", DriverFamily::PostgreSql, true},
-      {"postgresql: UseDeclareFetch of the DSN kept", u"DSN=sales;UID=u", u"DSN=sales;UID=u;BoolsAsChar=0",
+       u"DRIVER=PostgreSQL Unicode;CX=1c502be9;pqopt=" PG_SOCKET_BOUNDS, DriverFamily::PostgreSql, true},
+      {"postgresql: UseDeclareFetch of the DSN kept", u"DSN=sales;UID=u", u"DSN=sales;UID=u;BoolsAsChar=0;pqopt=" PG_SOCKET_BOUNDS,
        DriverFamily::PostgreSql, false},
-      {"postgresql through a DSN", u"DSN=stock", u"DSN=stock;UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0",
+      {"postgresql through a DSN", u"DSN=stock", u"DSN=stock;UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0;pqopt=" PG_SOCKET_BOUNDS,
        DriverFamily::PostgreSql, true},
       {"postgresql known by its driver file", u"DRIVER=Our Warehouse",
-       u"DRIVER=Our Warehouse;UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0", DriverFamily::PostgreSql, true},
+       u"DRIVER=Our Warehouse;UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0;pqopt=" PG_SOCKET_BOUNDS, DriverFamily::PostgreSql, true},
       {"postgresql: the user's own connect_timeout", u"DRIVER={PostgreSQL Unicode};pqopt={connect_timeout=3}",
        u"DRIVER=PostgreSQL Unicode;pqopt=connect_timeout=3;UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0",
        DriverFamily::PostgreSql, true, false},

@@ -3,6 +3,7 @@
 // values of no declared type, SQLite's own loose typing, and statements
 // that outlive their connection.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -138,6 +139,53 @@ TEST_F(SqliteBackend, AWriterWaitsForTheLockInsteadOfFailing) {
   writer.join();
   EXPECT_FALSE(failure) << (failure ? toUtf8(failure->description()) : "");
   EXPECT_EQ(row(*first, u"SELECT COUNT(*) FROM t").at(0).toI4(), 2);
+}
+
+TEST_F(SqliteBackend, AReaderInAnotherProcessNeverBlocksACommit) {
+  run(*open(at("wal.db", u";Create=Yes")), u"CREATE TABLE t (id INTEGER)");
+  run(*open(at("wal.db")), u"INSERT INTO t (id) VALUES (1)");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t reader = ::fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    // The reader holds an open result, as a grid does while its user looks at it.
+    int status = 1;
+    try {
+      auto cn = open(at("wal.db"));
+      auto st = cn->prepare(u"SELECT id FROM t");
+      st->execute();
+      if (st->step() && ::write(ready[1], "r", 1) == 1) {
+        char c;
+        if (::read(done[0], &c, 1) == 1) status = 0;
+      }
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  std::optional<AutomationError> failure;
+  auto started = std::chrono::steady_clock::now();
+  {
+    auto writer = open(at("wal.db"));
+    failure = failureOf([&] {
+      writer->beginTransaction();
+      run(*writer, u"INSERT INTO t (id) VALUES (2)");
+      writer->commit();
+    });
+  }
+  auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(::write(done[1], "d", 1), 1);
+  int status = -1;
+  ::waitpid(reader, &status, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  EXPECT_FALSE(failure) << (failure ? toUtf8(failure->description()) : "");
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader kept its result to the end";
+  EXPECT_EQ(row(*open(at("wal.db")), u"SELECT COUNT(*) FROM t").at(0).toI4(), 2);
+  EXPECT_EQ(row(*open(at("wal.db")), u"PRAGMA journal_mode").at(0).toStr(), u"wal");
 }
 
 TEST_F(SqliteBackend, TransactionsQueueInsteadOfDeadlocking) {

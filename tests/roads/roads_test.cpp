@@ -132,6 +132,64 @@ TEST_P(Roads, AStatementTheDatabaseRejectsIsReportedOnTheForm) {
   EXPECT_EQ(f["LabelMsg"]["ForeColor"].i32(), 255);
 }
 
+// Condition texts that would add a second statement, each in the box it
+// is typed into: refused on the form before anything runs, on every backend.
+struct Hostile {
+  int16_t box;  // the query form's box; the entry form takes where (1) and order by (3) as its 0 and 1
+  std::u16string_view text;
+};
+constexpr Hostile kHostile[] = {
+    {1, u"1=1; drop table 秘密 --"},
+    {1, u"1=1 /* ' */ ; drop table 秘密"},
+    {1, u"得意先名 = 'x'; drop table 秘密; --'"},
+    {1, u"得意先名 = E'\\''; drop table 秘密 --'"},
+    {1, u"得意先名 = $$x$$; drop table 秘密"},
+    {1, u"1=1 /* /* */ ' */ ; drop table 秘密; --'"},  // PostgreSQL nests comments
+    {1, u"1=1 -- x\r; drop table 秘密"},                // PostgreSQL ends a line comment at CR
+    {3, u"伝票番号; drop table 秘密"},
+};
+
+TEST_P(Roads, AConditionAddingASecondStatementIsRefusedBeforeAnythingRuns) {
+  exec(u"CREATE TABLE 秘密 (id INTEGER)");
+  exec(u"INSERT INTO 秘密 VALUES (1)");
+  auto secretRows = [&] {
+    Ref<Dispatch> rs = call(*cn_, u"OpenResultset", {Variant(u"select count(*) from 秘密")}).toObject();
+    std::vector<Variant> zero{Variant(int16_t{0})};
+    return rs->invoke(kDefaultMember, kGetOrCall, zero).valueOf().toI4();
+  };
+  for (const Hostile& h : kHostile) {
+    SCOPED_TRACE(toUtf8(h.text));
+    HostObject q = sample("query_form.json");
+    q["DataCtl"]["ConnectionString"] = Variant(connect_);
+    q["TextTnPs"](int16_t{0})["Text"] = Variant(u"0007");
+    q["TextSQL"](h.box)["Text"] = Variant(h.text);
+    q["Show"].call();
+    const std::u16string before = q["DataCtl"]["RecordSource"].str();
+    Variant fm(q.ref());
+    int16_t smax = 0;
+    std::u16string fd = u"*", mv = u"売上", dbg, dpg, prv, pgm = u"uriage.exe";
+    Variant hwd(int32_t{0});
+    sub_->RunQuerySQL(fm, fd, mv, smax, hwd, ini_, dbg, dpg, prv, pgm);
+    EXPECT_EQ(q["LabelMsg"]["Caption"].str(), u"▼ 検索条件の指定に誤りがあります。");
+    EXPECT_EQ(q["DataCtl"]["RecordSource"].str(), before);  // never handed to the data control
+    EXPECT_EQ(secretRows(), 1);
+
+    HostObject e = sample("entry_form.json");
+    e["TextTnPs"](int16_t{0})["Text"] = Variant(u"0007");
+    e["TextSQL"](static_cast<int16_t>(h.box == 1 ? 0 : 1))["Text"] = Variant(h.text);
+    Variant em(e.ref());
+    std::u16string efd = u"*", mb = u"売上履歴";
+    Ref<Dispatch> rs = call(*cn_, u"OpenResultset", {Variant(u"select * from 売上")}).toObject();
+    int16_t esmax = 0, qb = 0, qm = 0;
+    EXPECT_FALSE(sub_->RunEntrySQL(em, efd, mv, mb, cn_, rs, esmax, qb, qm).toBool());
+    EXPECT_EQ(e["LabelMsg"]["Caption"].str(), u"▼ 検索条件の指定に誤りがあります。");
+    EXPECT_EQ(qm, 0);
+    EXPECT_EQ(column(*rs, u"伝票番号").toStr(), u"00000101");  // the caller's result stays open
+    call(*rs, u"Close");
+    EXPECT_EQ(secretRows(), 1);
+  }
+}
+
 TEST_P(Roads, AnEntryFormLooksUpLiveAndHistoryRows) {
   HostObject f = sample("entry_form.json");
   f["TextTnPs"](int16_t{0})["Text"] = Variant(u"0007");

@@ -10,6 +10,7 @@
 
 #if VORNCTL_HAVE_FORMS
 #include "vorn/host/form_json.h"
+#include "vorn/automation/host.h"
 #include "vorn/host/model.h"
 #endif
 
@@ -126,6 +127,15 @@ TEST_F(Vornctl, PasswordsAreNeverPrinted) {
   ToolRun bad = run({"call", "VornTest.Echo", "Login", "alice", "arr:s:hunter2"});  // fails converting pw
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ((bad.out + bad.err).find("hunter2"), std::string::npos) << bad.out << bad.err;
+
+  // A connect string echoed back in a by-reference argument, in every password form.
+  for (const char* cs : {"DSN=a;UID=u;PWD=hunter2", "DSN=a;Password=hunter2",
+                         "DRIVER={PostgreSQL Unicode};pqopt={sslmode=require password=hunter2}"}) {
+    ToolRun swap = run({"call", "VornTest.Echo", "Swap", std::string("s:") + cs, "s:x"});
+    EXPECT_EQ(swap.status, 0) << swap.err;
+    EXPECT_EQ(swap.out.find("hunter2"), std::string::npos) << swap.out;
+    EXPECT_NE(swap.out.find("****"), std::string::npos) << swap.out;
+  }
 }
 
 TEST_F(Vornctl, AutomationErrorsArePrintedAsJsonWithStatusOne) {
@@ -241,6 +251,16 @@ TEST_F(Vornctl, FormLiteralLoadsTheDescriptionAndOutputDumpsTheForm) {
   json b = only(r)["args"][1]["value"];  // the form moved into the second argument
   EXPECT_EQ(b["type"], "Object");
   EXPECT_EQ(b["form"], json::parse(dump));
+
+  // A data control's connect string is dumped without its password.
+  host::addControl(*form, u"DataControl", u"DataCtl");
+  HostObject f(form);
+  f["DataCtl"]["ConnectionString"] = Variant(u"DSN=sales;UID=u;PWD=hunter2");
+  { std::ofstream(dir_ / "data.json") << host::dumpFormJson(*form); }
+  ToolRun data = run({"call", "VornTest.Echo", "Swap", "form:" + (dir_ / "data.json").string(), "s:x"});
+  ASSERT_EQ(data.status, 0) << data.err;
+  EXPECT_EQ(data.out.find("hunter2"), std::string::npos) << data.out;
+  EXPECT_NE(data.out.find("DSN=sales;UID=u;PWD=****"), std::string::npos) << data.out;
 
   { std::ofstream(dir_ / "broken.json") << "{not json"; }
   ToolRun bad = run({"call", "VornTest.Echo", "Swap", "form:" + (dir_ / "broken.json").string(), "empty"});

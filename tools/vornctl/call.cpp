@@ -1,6 +1,7 @@
 #include "call.h"
 
 #include "vorn/automation/ustring.h"
+#include "vorn/rdo/rdo.h"
 
 namespace vorn::ctl {
 
@@ -19,7 +20,7 @@ void explainConversion(CallOutcome& out, std::span<const Variant> args) {
     if (k == 0 || k > args.size() || k > out.paramTypes.size()) return;
     const std::u16string& name = out.paramNames[k - 1];
     std::u16string line = c;
-    if (!isSecretParam(name)) line += u" " + fromUtf8(args[k - 1].debugString());
+    if (!isSecretParam(name)) line += u" " + rdo::maskPasswords(fromUtf8(args[k - 1].debugString()));
     line += u" does not convert to " + std::u16string(paramTypeName(out.paramTypes[k - 1]));
     out.error->addContext(std::move(line));
     return;

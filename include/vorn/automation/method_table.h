@@ -59,21 +59,39 @@ struct ValueBinder {
   void writeBack() { if (!(local == original)) src = Variant(local); }
 };
 
+// A scalar parameter whose argument already holds exactly its kind is the
+// caller's own variable for the length of the call, as a by-reference
+// argument of the declared type is: what the caller's code (an event
+// handler run while the method waits) stores there, the method reads at
+// once. Any other argument is converted into a copy and written back.
+// The caller must not change the variable's kind during the call.
+template <class T>
+struct ScalarBinder {
+  Variant& src;
+  T* live;
+  T local;
+  T original;
+  template <class Convert>
+  ScalarBinder(Variant& a, Convert convert) : src(a), live(a.getIf<T>()), local(live ? *live : convert(a)), original(local) {}
+  T& ref() { return live ? *live : local; }
+  void writeBack() { if (!live && !(local == original)) src = Variant(local); }
+};
+
 template <> struct Binder<std::u16string> : ValueBinder<std::u16string> {
   Binder(Variant& a, const ParamInfo&) : ValueBinder(a, a.toStr()) {}
 };
-template <> struct Binder<VBool> : ValueBinder<VBool> {
-  Binder(Variant& a, const ParamInfo&) : ValueBinder(a, a.toVBool()) {}
-  void writeBack() { if (local.raw != original.raw) src = Variant(local); }
+template <> struct Binder<VBool> : ScalarBinder<VBool> {
+  Binder(Variant& a, const ParamInfo&) : ScalarBinder(a, [](const Variant& v) { return v.toVBool(); }) {}
+  void writeBack() { if (!live && local.raw != original.raw) src = Variant(local); }
 };
-template <> struct Binder<int16_t> : ValueBinder<int16_t> {
-  Binder(Variant& a, const ParamInfo&) : ValueBinder(a, a.toI2()) {}
+template <> struct Binder<int16_t> : ScalarBinder<int16_t> {
+  Binder(Variant& a, const ParamInfo&) : ScalarBinder(a, [](const Variant& v) { return v.toI2(); }) {}
 };
-template <> struct Binder<int32_t> : ValueBinder<int32_t> {
-  Binder(Variant& a, const ParamInfo&) : ValueBinder(a, a.toI4()) {}
+template <> struct Binder<int32_t> : ScalarBinder<int32_t> {
+  Binder(Variant& a, const ParamInfo&) : ScalarBinder(a, [](const Variant& v) { return v.toI4(); }) {}
 };
-template <> struct Binder<float> : ValueBinder<float> {
-  Binder(Variant& a, const ParamInfo&) : ValueBinder(a, a.toR4()) {}
+template <> struct Binder<float> : ScalarBinder<float> {
+  Binder(Variant& a, const ParamInfo&) : ScalarBinder(a, [](const Variant& v) { return v.toR4(); }) {}
 };
 
 template <> struct Binder<SafeArray> {

@@ -39,7 +39,9 @@ void setEventHandler(Dispatch& object, std::u16string_view event, EventHandler h
 Ref<Dispatch> newForm(std::u16string_view name);
 // Appends a control of `type` (the JSON type names: CommandButton, TextBox,
 // Label, ComboBox, ListBox, Menu, Line, Frame, PictureBox, CellGrid,
-// DataGrid, DataControl, DBCombo) to the form's collection. `index` >= 0
+// DataGrid, DataControl, DBCombo, and the kinds of the libraries that add
+// their own: InetTransfer, MailSession, MailMessage, CommonDialog) to the
+// form's collection. `index` >= 0
 // makes it element `index` of a control array. Fails with 5 on an unknown
 // type or a name that clashes with a form member or another control.
 Ref<Dispatch> addControl(Dispatch& form, std::u16string_view type, std::u16string_view name,

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,24 @@ struct ProcessRecord {
   std::string program;            // the resolved executable path
   std::vector<std::string> args;  // argv, argv[0] included
   int16_t windowStyle = 2;
+};
+
+// The door through which other threads hand work to one runtime's thread: a
+// background transfer posts its state changes here, and they run on the
+// owner's thread at its next DoEvents, after the callbacks already pending
+// there. Safe to use from any thread; posts after the runtime has ended are
+// dropped.
+class EventPort {
+ public:
+  void post(std::function<void()> callback);
+  // The callbacks posted so far, in order (the owner's runtime takes them).
+  std::vector<std::function<void()>> take();
+  void close();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::function<void()>> queue_;
+  bool closed_ = false;
 };
 
 class Runtime {
@@ -148,14 +167,33 @@ class Runtime {
   int waitProcess(int pid);
   // Maps the program word of a command line to a host path (for example
   // DOS-style paths); return the word unchanged when it needs no mapping.
+  // Without one, the program word and every argument that begins with a
+  // drive ("c:\\...", "c:/...") go through the drive table of the path
+  // mapping (vorn/text/dos_path.h); an argument whose drive the table does
+  // not name stays as written.
   void setProgramMapper(std::function<std::string(std::u16string_view)> mapper);
+
+  // --- current drive and folder (the process's working directory) ---
+  // The working directory as a host path.
+  std::u16string curDir() const;
+  // Changes to a folder given as a component path (mapped as above); 76
+  // when it does not exist.
+  void chDir(std::u16string_view folder);
+  // Changes to the folder of a drive ("c", "c:", "c:\\x" all name drive
+  // c); the drive's own folder, as the table names no current folder per
+  // drive. 5 for an empty text, 76 for a drive the table does not name.
+  void chDrive(std::u16string_view drive);
 
   // --- pending events ---
   void post(std::function<void()> callback);
   size_t pendingEvents() const;
   // Runs the callbacks pending when called (ones they post wait for the
-  // next call) and returns the number of loaded forms.
+  // next call) and returns the number of loaded forms. Callbacks posted
+  // through the event port join the pending ones first.
   int16_t doEvents();
+  // This runtime's event port (the same one for the runtime's life, reset
+  // included), for threads that report to this one.
+  std::shared_ptr<EventPort> eventPort() const;
 
   // --- forms ---
   void load(Dispatch& form);    // 13 when not a form of the model

@@ -25,12 +25,18 @@
 // SQL type numbering. See docs/rdo.md.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/host/recordset.h"
 
 namespace vorn::rdo {
+
+// The text with the value of every password a connect string in it gives
+// replaced by "****": PWD=, PASSWORD= and password= inside the PostgreSQL
+// driver's pqopt={...}. Text that gives none is returned as it is.
+std::u16string maskPasswords(std::u16string_view text);
 
 // This thread's engine (created on first use).
 Ref<Dispatch> engine();

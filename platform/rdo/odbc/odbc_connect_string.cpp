@@ -121,6 +121,7 @@ OdbcTarget odbcTarget(std::u16string_view text, const ProfileReader& profiles) {
       t.serverCursors = flags || declare.empty() || declare != u"0";
       std::u16string pqopt = lowerAscii(set.has(u"pqopt") ? set.value(u"pqopt") : set.value(u"D5"));
       t.loginTimeoutAttribute = !contains(pqopt, u"connect_timeout");
+      if (!set.hasAny({u"pqopt", u"D5"})) t.connect.set(u"pqopt", kPostgresSocketBounds);
       break;
     }
     case DriverFamily::Other: break;

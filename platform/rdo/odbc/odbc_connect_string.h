@@ -6,7 +6,8 @@
 // StepAPI=1 for the SQLite ODBC drivers and UseDeclareFetch=1;Fetch=<n> (a
 // server cursor read n rows at a time) for the PostgreSQL driver, and
 // BoolsAsChar=0 so PostgreSQL's boolean columns arrive as SQL_BIT rather
-// than as "1"/"0" text. A key the user set wins: in the connect string, in
+// than as "1"/"0" text, and libpq's keepalive and user-timeout bounds
+// (kPostgresSocketBounds) as pqopt. A key the user set wins: in the connect string, in
 // the DSN's entry of odbc.ini, or in the driver's entry of odbcinst.ini (the
 // PostgreSQL driver's short names and its "CX" flag word count as setting
 // the keys they stand for).
@@ -30,6 +31,13 @@ enum class DriverFamily : uint8_t { Other, Sqlite, PostgreSql };
 // optimum lies between 1000 and 5000 rows on loopback; 2000 rows of a
 // typical table stay well under a megabyte.
 inline constexpr int kPostgresFetchRows = 2000;
+
+// libpq's bounds on a server that is gone (its machine down, the network
+// cut), added as pqopt unless the user sets pqopt: an idle connection is
+// probed after 30 s and given up after three unanswered probes 10 s apart,
+// and data the peer does not acknowledge for 60 s ends the connection.
+inline constexpr std::u16string_view kPostgresSocketBounds =
+    u"keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3 tcp_user_timeout=60000";
 
 // A value of an ODBC ini file ("odbc.ini" for DSNs, both the user's and the
 // system's; "odbcinst.ini" for drivers); "" when absent.

@@ -66,6 +66,18 @@ void Session::fail(SQLSMALLINT type, SQLHANDLE h, std::u16string_view otherwise,
     // drivers compile some statements only at execute).
     f.state = (f.native & 0xff) == SQLITE_ERROR ? "42000" : std::string(sqlite::sqlStateOf(f.native));
   }
+  if (const int32_t limit = clock->timeoutSeconds; limit > 0) {
+    const std::u16string seconds = fromUtf8(std::to_string(limit));
+    std::lock_guard lock(clock->mutex);
+    if (clock->fired) {
+      f.state = "HYT00";
+      f.text = u"the server did not answer within the query timeout of " + seconds +
+               u" seconds; the connection was closed (" + f.text + u")";
+    } else if (clock->cancelled || f.state == "57014" || f.state == "HYT00" || f.state == "HYT01") {
+      // The statement was ended at its timeout, by the server or by us.
+      f.state = "HYT00";
+    }
+  }
   raiseDbError(f.state, secrets.redact(std::move(f.text)));
 }
 
@@ -140,6 +152,8 @@ class OdbcConnection final : public Connection {
   explicit OdbcConnection(std::shared_ptr<Session> s) : s_(std::move(s)) {}
 
   std::unique_ptr<Statement> prepare(std::u16string_view sql) override {
+    if (holdsSecondStatement(sql, s_->family))
+      s_->failWith("42000", u"the statement text holds more than one statement; only one runs at a time");
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, s_->dbc, &stmt)))
       s_->fail(SQL_HANDLE_DBC, s_->dbc, u"the driver cannot open a statement (is the connection lost?)");
@@ -171,6 +185,14 @@ class OdbcConnection final : public Connection {
   std::u16string_view backendName() const override { return u"odbc"; }
   std::u16string dbmsName() const override { return s_->dbmsName; }
   bool readOnly() const override { return s_->readOnly; }
+
+  void setQueryTimeout(int32_t seconds) override {
+    s_->clock->timeoutSeconds = seconds;
+    if (seconds > 0 && !s_->watched) {
+      watch(s_->clock);
+      s_->watched = true;
+    }
+  }
 
  private:
   void end(SQLSMALLINT how) {
@@ -233,6 +255,7 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
 
   std::u16string text = target.connect.text();
   s->narrowUtf8 = target.family == DriverFamily::Sqlite;
+  const auto socketsBefore = openSockets();
   SQLRETURN rc;
   if (s->narrowUtf8) {
     std::string narrow = toUtf8(text);  // the database path among it
@@ -244,6 +267,7 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
   }
   if (!succeeded(rc)) s->fail(SQL_HANDLE_DBC, s->dbc, u"the driver refused the connection", "08001");
   s->connected = true;
+  findNewSocket(socketsBefore, *s->clock);
 
   if (options.readOnly) makeReadOnly(*s);
 

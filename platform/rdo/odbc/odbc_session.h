@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/rdo/errors.h"
 #include "platform/rdo/odbc/odbc_api.h"
+#include "platform/rdo/odbc/odbc_call_clock.h"
 #include "platform/rdo/odbc/odbc_connect_string.h"
 
 namespace vorn::rdo::odbc {
@@ -47,6 +49,10 @@ struct Session {
   // tell us which).
   bool cursorsEndOnFailure = false;
   uint64_t statementFailures = 0;
+
+  // QueryTimeout and the bound on calls to a server that stopped answering.
+  std::shared_ptr<CallClock> clock = std::make_shared<CallClock>();
+  bool watched = false;
 
   Session() = default;
   Session(const Session&) = delete;

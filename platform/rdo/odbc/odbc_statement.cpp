@@ -146,7 +146,15 @@ void OdbcStatement::execute() {
     if (!succeeded(session_->prepare(h(), sql_))) fail(u"the driver cannot prepare the statement again");
     prepareAgain_ = false;
   }
-  SQLRETURN rc = SQLExecute(h());
+  if (const int32_t limit = session_->clock->timeoutSeconds; limit != timeoutSet_) {
+    SQLSetStmtAttrW(h(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limit)), 0);
+    timeoutSet_ = limit;
+  }
+  SQLRETURN rc;
+  {
+    TimedCall timed(*session_->clock, h());
+    rc = SQLExecute(h());
+  }
   // SQL_NO_DATA: an update or delete that matched no row.
   if (!succeeded(rc) && rc != SQL_NO_DATA) {
     ++session_->statementFailures;  // the server may have aborted its transaction
@@ -174,7 +182,11 @@ void OdbcStatement::execute() {
 bool OdbcStatement::step() {
   if (!executed_) session_->failWith("HY010", u"the statement has not been executed");
   if (!cursorOpen_) return false;
-  SQLRETURN rc = SQLFetch(h());
+  SQLRETURN rc;
+  {
+    TimedCall timed(*session_->clock, h());
+    rc = SQLFetch(h());
+  }
   if (rc == SQL_NO_DATA) {
     closeCursor(true);
     if (session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_)

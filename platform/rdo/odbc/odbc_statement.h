@@ -121,6 +121,7 @@ class OdbcStatement final : public Statement {
   uint64_t row_ = 0;  // serial of the current row, for values kept per row
   uint64_t failuresAtExecute_ = 0;
   int64_t rowsAffected_ = -1;
+  int32_t timeoutSet_ = 0;  // the SQL_ATTR_QUERY_TIMEOUT given to the driver
 };
 
 }  // namespace vorn::rdo::odbc

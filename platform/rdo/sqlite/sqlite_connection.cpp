@@ -1,7 +1,9 @@
 // The native SQLite backend: connectSqlite() and its connection.
 //
 // The file must exist unless the connect string says Create=Yes, so a typing
-// error in a path never yields a new empty database. A writer that finds the
+// error in a path never yields a new empty database. A connection for
+// writing puts the file in WAL journal mode, so an open result of another
+// process never holds up a commit. A writer that finds the
 // database locked waits up to five seconds for the lock before it fails.
 // Transactions of a writable connection start with BEGIN IMMEDIATE: they
 // take the write lock at once, so two read-then-write transactions queue
@@ -83,9 +85,11 @@ class SqliteConnection final : public Connection {
   std::u16string_view backendName() const override { return u"sqlite"; }
   std::u16string dbmsName() const override { return u"SQLite"; }
   bool readOnly() const override { return db_->readOnly; }
+  void setQueryTimeout(int32_t seconds) override { db_->setQueryTimeout(seconds); }
 
  private:
   void run(const char* sql) {
+    db_->startClock();
     int rc = sqlite3_exec(db_->handle, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) db_->fail(rc);
   }
@@ -121,6 +125,11 @@ std::unique_ptr<Connection> connectSqlite(const ConnectOptions& options) {
   rc = sqlite3_exec(db->handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) db->failWith(sqlStateOf(rc) == "HYT00" ? "HYT00" : "08001", opening + db->message());
   db->utf8 = textEncodingIsUtf8(db->handle);
+  // A file opened for writing is kept in WAL journal mode (the mode stays
+  // with the file): readers then never block a writer's commit, nor a
+  // writer the readers, whichever process they are in. A file system
+  // where WAL cannot work keeps the mode it had.
+  if (!options.readOnly) sqlite3_exec(db->handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   return std::make_unique<SqliteConnection>(std::move(db));
 }
 

@@ -1,5 +1,9 @@
 #include "platform/rdo/sqlite/sqlite_database.h"
 
+#include <string>
+
+#include "vorn/automation/ustring.h"
+
 namespace vorn::rdo::sqlite {
 
 std::string_view sqlStateOf(int resultCode) {
@@ -18,6 +22,36 @@ std::string_view sqlStateOf(int resultCode) {
     case SQLITE_AUTH: return "42000";
     default: return "HY000";
   }
+}
+
+namespace {
+
+// Checked every this many virtual-machine steps: well under a millisecond.
+constexpr int kProgressSteps = 1000;
+
+int onProgress(void* self) {
+  auto* db = static_cast<Database*>(self);
+  if (std::chrono::steady_clock::now() < db->deadline) return 0;
+  db->timedOut = true;
+  return 1;
+}
+
+}  // namespace
+
+void Database::setQueryTimeout(int32_t seconds) {
+  queryTimeout = seconds;
+  sqlite3_progress_handler(handle, seconds > 0 ? kProgressSteps : 0, seconds > 0 ? onProgress : nullptr, this);
+}
+
+void Database::startClock() {
+  timedOut = false;
+  if (queryTimeout > 0) deadline = std::chrono::steady_clock::now() + std::chrono::seconds(queryTimeout);
+}
+
+void Database::failIfTimedOut(int resultCode) const {
+  if ((resultCode & 0xff) != SQLITE_INTERRUPT || !timedOut) return;
+  raiseDbError("HYT00", u"the statement ran longer than the query timeout of " +
+                            fromUtf8(std::to_string(queryTimeout)) + u" seconds and was ended");
 }
 
 std::u16string Database::message() const {

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,18 @@ struct Database {
   // The file keeps its text as UTF-8 (SQLite's default); statements then
   // decode text values themselves (sqlite_statement.cpp).
   bool utf8 = true;
+
+  // QueryTimeout: while a statement steps, SQLite's progress handler ends
+  // it (SQLITE_INTERRUPT) once `deadline` has passed; `timedOut` tells that
+  // interrupt from any other.
+  int32_t queryTimeout = 0;  // seconds; 0 none
+  std::chrono::steady_clock::time_point deadline;
+  bool timedOut = false;
+  void setQueryTimeout(int32_t seconds);
+  // Starts the clock of one execute or fetch.
+  void startClock();
+  // 40002 HYT00 when the last step ran out of time.
+  void failIfTimedOut(int resultCode) const;
 
   Database() = default;
   Database(const Database&) = delete;

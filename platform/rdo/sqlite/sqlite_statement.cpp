@@ -138,6 +138,7 @@ void SqliteStatement::execute() {
   state_ = State::Ended;
   rowsAffected_ = -1;
   totalChangesBefore_ = sqlite3_total_changes64(db_->handle);
+  db_->startClock();
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) {
     describeColumns();  // a changed schema may have changed the columns of "select *"
@@ -160,6 +161,7 @@ bool SqliteStatement::step() {
     case State::OnRow:
       break;
   }
+  db_->startClock();
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   state_ = State::Ended;
@@ -188,6 +190,7 @@ void SqliteStatement::failStep(int rc) {
   state_ = State::Ended;
   std::u16string text = db_->message();  // before the reset
   sqlite3_reset(stmt_);
+  db_->failIfTimedOut(rc);
   raiseDbError(sqlStateOf(rc), std::move(text));
 }
 
