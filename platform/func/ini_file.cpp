@@ -2,11 +2,13 @@
 #include "ini_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +79,11 @@ std::unordered_map<std::string, Cached>& cache() {
 // systems, the watch limit reached, a link as the file) are checked by stat
 // on every read. A watched entry is confirmed by stat at least once a second
 // as well, for what a watch cannot see (a folder on the path replaced).
+// Set in a child process right after fork: the inotify descriptor it
+// inherited is its parent's too, and reading or changing it would take the
+// parent's events, so the child drops it unread and starts its own.
+std::atomic<bool> forkedChild{false};
+
 class Watcher {
  public:
   // The watch of `folder`, or -1.
@@ -95,6 +102,7 @@ class Watcher {
 
   // Takes the queued events and untrusts the entries they concern.
   void drain(std::unordered_map<std::string, Cached>& entries) {
+    if (forkedChild.exchange(false)) leaveParent(entries);
     if (fd_ < 0) return;
     alignas(inotify_event) char buf[4096];
     for (;;) {
@@ -112,6 +120,10 @@ class Watcher {
   }
 
   void forgetAll() {
+    if (forkedChild.exchange(false)) {
+      std::unordered_map<std::string, Cached> none;
+      leaveParent(none);
+    }
     for (auto& [wd, folder] : folders_) ::inotify_rm_watch(fd_, wd);
     folders_.clear();
     byFolder_.clear();
@@ -123,7 +135,11 @@ class Watcher {
       const char* v = std::getenv("VORN_INI_WATCH");
       enabled_ = !(v && std::strcmp(v, "0") == 0);
     }
-    if (enabled_ && fd_ < 0) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (enabled_ && fd_ < 0) {
+      static const int registered = ::pthread_atfork(nullptr, nullptr, [] { forkedChild = true; });
+      (void)registered;
+      fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
     return enabled_ && fd_ >= 0;
   }
 
@@ -143,6 +159,19 @@ class Watcher {
   }
 
  private:
+  // In a forked child: the inherited descriptor closed unread (its watches
+  // stay the parent's), every entry back to the stat check.
+  void leaveParent(std::unordered_map<std::string, Cached>& entries) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    folders_.clear();
+    byFolder_.clear();
+    for (auto& [key, c] : entries) {
+      c.trusted = false;
+      c.watch = -1;
+    }
+  }
+
   void apply(const inotify_event& ev, std::string_view name, std::unordered_map<std::string, Cached>& entries) {
     const bool all = (ev.mask & IN_Q_OVERFLOW) != 0;
     const bool folderGone = (ev.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0;

@@ -135,6 +135,15 @@ TEST_P(IniExternalEdit, EveryEditIsSeenAtTheNextRead) {
     std::filesystem::rename(dir / "b.ini", file);
   });
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"ten");
+  // A forked child reading the file takes none of the events this process
+  // has still to see.
+  inChild([&] { put(dir / "b.ini", "[s]\r\nk=new\r\n"); std::filesystem::rename(dir / "b.ini", file); });
+  inChild([&] {
+    if (read(u"t:\\a.ini", u"s", u"k") != u"new") throw std::runtime_error("child read");
+  });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"new");
+  inChild([&] { put(dir / "b.ini", "[s]\r\nk=ten\r\n"); std::filesystem::rename(dir / "b.ini", file); });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"ten");
   // An edit of another file in the folder leaves the cached one as it is.
   inChild([&] { put(dir / "other.ini", "[s]\r\nk=x\r\n"); });
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"ten");
