@@ -2,6 +2,7 @@
 // (cached) file, and the first read of the file (read and parse); parsing
 // hostile files and the memory they take.
 #include <benchmark/benchmark.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +67,33 @@ void BM_ReadIniFirstRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIniFirstRead);
 
-// The floor under a cached read: the one stat() that checks the file.
+// The floor under a cached read of a watched file: the non-blocking read of
+// an inotify descriptor with nothing queued, as every such read makes.
+void BM_EmptyWatchCheck(benchmark::State& state) {
+  int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ::inotify_add_watch(fd, fixture().dir.c_str(), IN_MODIFY);
+  alignas(inotify_event) char buf[4096];
+  for (auto _ : state) benchmark::DoNotOptimize(::read(fd, buf, sizeof buf));
+  ::close(fd);
+}
+BENCHMARK(BM_EmptyWatchCheck);
+
+// The same read with watches off (VORN_INI_WATCH=0): a stat() per read.
+void BM_ReadIniCachedByStat(benchmark::State& state) {
+  fixture();
+  ::setenv("VORN_INI_WATCH", "0", 1);
+  vorn::func::clearIniCache();
+  auto f = vorn::make<vorn::VornFuncImpl>();
+  std::u16string file = u"b:\\big.ini", section = u"Section7", key = u"KEY42";
+  int16_t flag = -1;
+  f->ReadIni(file, section, key, flag);
+  for (auto _ : state) benchmark::DoNotOptimize(f->ReadIni(file, section, key, flag));
+  ::unsetenv("VORN_INI_WATCH");
+  vorn::func::clearIniCache();
+}
+BENCHMARK(BM_ReadIniCachedByStat);
+
+// The floor under a cached read checked by stat: the one stat() of the file.
 void BM_StatOfTheFile(benchmark::State& state) {
   std::string path = (fixture().dir / "big.ini").string();
   struct stat st {};

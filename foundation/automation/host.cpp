@@ -15,15 +15,7 @@ Path HostObject::operator[](std::u16string_view name) const { return Path(*this,
 Path HostObject::operator[](const char16_t* name) const { return Path(*this, std::u16string_view(name)); }
 Path HostObject::operator[](const char* asciiName) const { return Path(*this, asciiName); }
 
-Path::Step::Step(const char* ascii) {
-  size_t n = std::char_traits<char>::length(ascii);
-  if (n <= sizeof inline_ / sizeof inline_[0]) {
-    for (size_t k = 0; k < n; ++k) inline_[k] = static_cast<unsigned char>(ascii[k]);
-    inlineLen = static_cast<uint8_t>(n);
-  } else {
-    heap.assign(ascii, ascii + n);
-  }
-}
+Path::Step::Step(const char* a) : ascii(a), length(std::char_traits<char>::length(a)) {}
 
 HostObject ObjectOf(const Variant& v) {
   if (Dispatch* d = v.objectIf()) return HostObject(Ref<Dispatch>(d));
@@ -58,41 +50,64 @@ void SetDefault(const HostObject& o, const Variant& v) {
 
 Path Path::operator[](std::u16string_view name) const& {
   Path p(*this);
-  p.steps_.emplace_back(name);
+  p.steps_.add(Step(name));
   return p;
 }
 
 Path Path::operator[](std::u16string_view name) && {
-  steps_.emplace_back(name);
+  steps_.add(Step(name));
   return std::move(*this);
 }
 
 Path Path::operator[](const char* asciiName) const& {
   Path p(*this);
-  p.steps_.emplace_back(asciiName);
+  p.steps_.add(Step(asciiName));
   return p;
 }
 
 Path Path::operator[](const char* asciiName) && {
-  steps_.emplace_back(asciiName);
+  steps_.add(Step(asciiName));
   return std::move(*this);
 }
 
-Ref<Dispatch> Path::owner() const {
-  Ref<Dispatch> cur = root_.ref();
-  if (!cur) raise(err::kNoObject);
+namespace {
+
+[[gnu::noinline]] Variant performLongAscii(Dispatch& o, std::string_view ascii, uint8_t kind,
+                                           std::span<Variant> args) {
+  std::u16string name(ascii.begin(), ascii.end());
+  return o.invokeByName(name, kind, args);
+}
+
+}  // namespace
+
+Variant Path::perform(Dispatch& o, const Step& s, uint8_t kind, std::span<Variant> args) {
+  if (s.wide) return o.invokeByName(std::u16string_view(s.wide, s.length), kind, args);
+  char16_t name[64];
+  if (s.length > std::size(name)) return performLongAscii(o, std::string_view(s.ascii, s.length), kind, args);
+  for (size_t k = 0; k < s.length; ++k) name[k] = static_cast<unsigned char>(s.ascii[k]);
+  return o.invokeByName(std::u16string_view(name, s.length), kind, args);
+}
+
+// Each step's object is kept alive by the Variant that answered it (the root
+// by root_), so walking the path counts no further references.
+Path::Owner Path::owner() const {
+  Owner o{root_.get(), Variant()};
+  if (!o.object) raise(err::kNoObject);
   for (size_t k = 0; k + 1 < steps_.size(); ++k) {
     Step& s = steps_[k];
-    Variant next = cur->invokeByName(s.name(), kGetOrCall, s.args);
-    cur = next.toObject();
+    Variant next = perform(*o.object, s, kGetOrCall, s.args);
+    Dispatch* d = next.objectIf();
+    if (!d) next.toObject();  // raises the error for what `next` holds
+    o.hold = std::move(next);
+    o.object = d;
   }
-  return cur;
+  return o;
 }
 
 Variant Path::get() const {
-  Ref<Dispatch> o = owner();
+  Owner o = owner();
   Step& last = steps_.back();
-  return o->invokeByName(last.name(), kGetOrCall, last.args);
+  return perform(*o.object, last, kGetOrCall, last.args);
 }
 
 Variant Path::value() const { return get().valueOf(); }
@@ -100,16 +115,16 @@ Variant Path::value() const { return get().valueOf(); }
 HostObject Path::object() const { return ObjectOf(get()); }
 
 void Path::set(const Variant& v) const {
-  Ref<Dispatch> o = owner();
+  Owner o = owner();
   Step& last = steps_.back();
   if (last.args.empty()) {
     Variant arg = v;
-    o->invokeByName(last.name(), kPut, std::span<Variant>(&arg, 1));
+    perform(*o.object, last, kPut, std::span<Variant>(&arg, 1));
     return;
   }
   std::vector<Variant> args = last.args;
   args.push_back(v);
-  o->invokeByName(last.name(), kPut, args);
+  perform(*o.object, last, kPut, args);
 }
 
 Variant Path::call(std::initializer_list<Variant> args) const {
@@ -118,12 +133,12 @@ Variant Path::call(std::initializer_list<Variant> args) const {
 }
 
 Variant Path::callWith(std::span<Variant> args) const {
-  Ref<Dispatch> o = owner();
+  Owner o = owner();
   Step& last = steps_.back();
-  if (last.args.empty()) return o->invokeByName(last.name(), kMethod, args);
+  if (last.args.empty()) return perform(*o.object, last, kMethod, args);
   std::vector<Variant> all = last.args;
   all.insert(all.end(), args.begin(), args.end());
-  return o->invokeByName(last.name(), kMethod, all);
+  return perform(*o.object, last, kMethod, all);
 }
 
 }  // namespace vorn

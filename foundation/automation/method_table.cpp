@@ -37,13 +37,13 @@ MethodTable::MethodTable(std::u16string_view className, std::vector<MethodEntry>
     infos_.push_back(e.info);
     for (std::u16string_view n : notBuilt)
       if (n == e.info.name) infos_.back().built = false;
-    ids_.emplace(std::u16string(e.info.name), static_cast<DispId>(k + 1));
+    ids_.insert(e.info.name, static_cast<DispId>(k + 1));
   }
 }
 
 DispId MethodTable::idOf(std::u16string_view name) const {
-  auto it = ids_.find(name);
-  return it == ids_.end() ? kUnknownMember : it->second;
+  DispId id = ids_.find(name);
+  return id == NameIndex::kNone ? kUnknownMember : id;
 }
 
 Variant MethodTable::invoke(Dispatch& self, DispId id, uint8_t kind, std::span<Variant> args) const {

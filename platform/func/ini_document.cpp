@@ -73,6 +73,11 @@ uint64_t hashOf(std::u16string_view folded, char16_t tag, uint64_t h = 146959810
   for (char16_t c : folded) h = (h ^ c) * 1099511628211ull;
   return (h ^ tag) * 1099511628211ull;
 }
+// hashOf of the folded name, folding as it goes.
+uint64_t foldedHashOf(std::u16string_view name, char16_t tag, uint64_t h = 1469598103934665603ull) {
+  for (char16_t c : name) h = (h ^ foldNameChar(c)) * 1099511628211ull;
+  return (h ^ tag) * 1099511628211ull;
+}
 // The hash of "section NUL key" without joining them.
 uint64_t keyHashOf(std::u16string_view section, std::u16string_view key) {
   return hashOf(key, 2, hashOf(section, 0));
@@ -140,6 +145,12 @@ std::pair<size_t, size_t> IniDocument::lineEnd(size_t pos) const {
 }
 
 std::u16string IniDocument::decode(std::string_view bytes) const {
+  // Every code page taken is ASCII-compatible, as UTF-8 is: ASCII lines
+  // (most lines of most files) widen as they are.
+  if (enc_ == IniEncoding::CodePage || enc_ == IniEncoding::Utf8) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+      return std::u16string(bytes.begin(), bytes.end());
+  }
   switch (enc_) {
     case IniEncoding::CodePage: return text::fromCodePage(bytes);
     case IniEncoding::Utf8: return text::fromUtf8Bytes(bytes);
@@ -227,28 +238,45 @@ bool IniDocument::sameName(std::u16string_view name, std::u16string_view folded)
   return true;
 }
 
+std::u16string_view IniDocument::asLookedUp(std::u16string_view name, std::u16string& mapped) const {
+  if (enc_ != IniEncoding::CodePage || std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; }))
+    return name;
+  mapped = text::asWritten(name);
+  return mapped;
+}
+
+bool IniDocument::matches(std::u16string_view fileName, std::u16string_view lookedUp) const {
+  if (fileName.size() != lookedUp.size()) return false;
+  std::u16string mapped;
+  return namesEqual(asLookedUp(fileName, mapped), lookedUp);
+}
+
 const IniDocument::Entry* IniDocument::findSection(std::u16string_view section) const {
-  std::u16string want = fold(section);
-  uint64_t h = hashOf(want, 1);
+  std::u16string mapped;
+  std::u16string_view want = asLookedUp(section, mapped);
+  uint64_t h = foldedHashOf(want, 1);
   auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
                                  [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
   for (auto it = b; it != e; ++it)
-    if (lines_[it->line].kind == kSection && sameName(parseLine(lineText(it->line)).name, want)) return &*it;
+    if (lines_[it->line].kind == kSection && matches(parseLine(lineText(it->line)).name, want)) return &*it;
   return nullptr;
 }
 
+// The names are hashed and compared folded as they go, without building
+// their folded forms.
 const IniDocument::Entry* IniDocument::findKey(std::u16string_view section, std::u16string_view key,
                                                std::u16string* keyLine) const {
-  std::u16string wantSection = fold(section), wantKey = fold(key);
-  uint64_t h = keyHashOf(wantSection, wantKey);
+  std::u16string mappedSection, mappedKey;
+  std::u16string_view wantSection = asLookedUp(section, mappedSection), wantKey = asLookedUp(key, mappedKey);
+  uint64_t h = foldedHashOf(wantKey, 2, foldedHashOf(wantSection, 0));
   auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
                                  [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
   for (auto it = b; it != e; ++it) {
     if (lines_[it->line].kind != kKey) continue;
     std::u16string text = lineText(it->line);
-    if (!sameName(parseLine(text).name, wantKey)) continue;
+    if (!matches(parseLine(text).name, wantKey)) continue;
     bool inSection = it->section == kNone ? wantSection.empty()
-                                          : sameName(parseLine(lineText(it->section)).name, wantSection);
+                                          : matches(parseLine(lineText(it->section)).name, wantSection);
     if (!inSection) continue;
     if (keyLine) *keyLine = std::move(text);
     return &*it;

@@ -127,6 +127,12 @@ class IniDocument {
   // `keyLine` receives the decoded text of the key's line.
   const Entry* findKey(std::u16string_view section, std::u16string_view key, std::u16string* keyLine = nullptr) const;
   std::u16string nameOf(uint32_t line) const;
+  // The name as a lookup compares it: in a code-page file, the text it
+  // reads back as once written (into `mapped`); otherwise itself.
+  std::u16string_view asLookedUp(std::u16string_view name, std::u16string& mapped) const;
+  // True when a name from the file matches `lookedUp` (from asLookedUp)
+  // without regard to case.
+  bool matches(std::u16string_view fileName, std::u16string_view lookedUp) const;
   // True when a name from the file folds to `folded`.
   bool sameName(std::u16string_view name, std::u16string_view folded) const;
   void addLine(size_t at, Kind kind, std::u16string_view text);

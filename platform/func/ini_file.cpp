@@ -2,10 +2,16 @@
 #include "ini_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -51,12 +57,146 @@ bool recent(const Identity& id) {
 struct Cached {
   Identity id;
   std::shared_ptr<const IniDocument> doc;  // holds the file's bytes
+  int watch = -1;        // the folder's watch, -1 when the file is checked by stat
+  std::string name;      // the file's name in that folder
+  int64_t checkedAt = 0; // when the entry was last confirmed by stat
+  bool trusted = false;  // no change seen by the watch since then
 };
+
+constexpr int64_t kRecheckNs = 1'000'000'000;  // a watched entry is confirmed by stat at least this often
 
 std::mutex cacheMutex;
 std::unordered_map<std::string, Cached>& cache() {
   static auto* c = new std::unordered_map<std::string, Cached>;  // outlives static destructors
   return *c;
+}
+
+// The watches of the folders of cached files (under cacheMutex). One
+// non-blocking inotify descriptor; each read first takes the events queued
+// so far, and an event naming a cached file (or its folder going, or the
+// queue overflowing) sends that file back to the stat check. Files whose
+// folder cannot be watched (VORN_INI_WATCH=0, network and user-space file
+// systems, the watch limit reached, a link as the file) are checked by stat
+// on every read. A watched entry is confirmed by stat at least once a second
+// as well, for what a watch cannot see (a folder on the path replaced).
+// Set in a child process right after fork: the inotify descriptor it
+// inherited is its parent's too, and reading or changing it would take the
+// parent's events, so the child drops it unread and starts its own.
+std::atomic<bool> forkedChild{false};
+
+class Watcher {
+ public:
+  // The watch of `folder`, or -1.
+  int watch(const std::string& folder) {
+    if (auto it = byFolder_.find(folder); it != byFolder_.end()) return it->second;
+    struct statfs fs {};
+    if (::statfs(folder.c_str(), &fs) != 0 || remote(fs)) return -1;
+    int wd = ::inotify_add_watch(fd_, folder.c_str(),
+                                 IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
+                                     IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    if (wd < 0) return -1;  // the limit, or no folder: checked by stat
+    byFolder_[folder] = wd;
+    folders_[wd] = folder;
+    return wd;
+  }
+
+  // Takes the queued events and untrusts the entries they concern.
+  void drain(std::unordered_map<std::string, Cached>& entries) {
+    if (forkedChild.exchange(false)) leaveParent(entries);
+    if (fd_ < 0) return;
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) return;  // EAGAIN: nothing more queued
+      for (ssize_t at = 0; at < n;) {
+        inotify_event ev;
+        std::memcpy(&ev, buf + at, sizeof ev);
+        std::string_view name(buf + at + sizeof ev, ev.len);
+        name = name.substr(0, name.find('\0'));
+        apply(ev, name, entries);
+        at += static_cast<ssize_t>(sizeof ev + ev.len);
+      }
+    }
+  }
+
+  void forgetAll() {
+    if (forkedChild.exchange(false)) {
+      std::unordered_map<std::string, Cached> none;
+      leaveParent(none);
+    }
+    for (auto& [wd, folder] : folders_) ::inotify_rm_watch(fd_, wd);
+    folders_.clear();
+    byFolder_.clear();
+    enabled_ = -1;
+  }
+
+  bool enabled() {
+    if (enabled_ < 0) {
+      const char* v = std::getenv("VORN_INI_WATCH");
+      enabled_ = !(v && std::strcmp(v, "0") == 0);
+    }
+    if (enabled_ && fd_ < 0) {
+      static const int registered = ::pthread_atfork(nullptr, nullptr, [] { forkedChild = true; });
+      (void)registered;
+      fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    return enabled_ && fd_ >= 0;
+  }
+
+  static bool remote(const struct statfs& fs) {
+    switch (static_cast<unsigned long>(fs.f_type)) {
+      case 0x6969:      // NFS
+      case 0x517B:      // SMB
+      case 0xFF534D42:  // CIFS
+      case 0xFE534D42:  // SMB2
+      case 0x65735546:  // FUSE
+      case 0x01021997:  // 9P
+      case 0x00C36400:  // Ceph
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // In a forked child: the inherited descriptor closed unread (its watches
+  // stay the parent's), every entry back to the stat check.
+  void leaveParent(std::unordered_map<std::string, Cached>& entries) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    folders_.clear();
+    byFolder_.clear();
+    for (auto& [key, c] : entries) {
+      c.trusted = false;
+      c.watch = -1;
+    }
+  }
+
+  void apply(const inotify_event& ev, std::string_view name, std::unordered_map<std::string, Cached>& entries) {
+    const bool all = (ev.mask & IN_Q_OVERFLOW) != 0;
+    const bool folderGone = (ev.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0;
+    for (auto& [key, c] : entries) {
+      if (all || (c.watch == ev.wd && (folderGone || c.name == name))) c.trusted = false;
+      if (folderGone && c.watch == ev.wd) c.watch = -1;
+    }
+    if (folderGone && !all) {
+      if (auto it = folders_.find(ev.wd); it != folders_.end()) {
+        if (!(ev.mask & IN_IGNORED)) ::inotify_rm_watch(fd_, ev.wd);  // a folder moved away stays watched
+        byFolder_.erase(it->second);
+        folders_.erase(it);
+      }
+    }
+  }
+
+  int fd_ = -1;
+  int enabled_ = -1;  // -1: not read yet
+  std::unordered_map<std::string, int> byFolder_;
+  std::unordered_map<int, std::string> folders_;
+};
+
+Watcher& watcher() {
+  static auto* w = new Watcher;  // outlives static destructors, as the cache does
+  return *w;
 }
 
 class Fd {
@@ -100,9 +240,53 @@ bool readBytes(const std::filesystem::path& file, std::string& bytes, Identity& 
   return true;
 }
 
+std::shared_ptr<const IniDocument> check(const std::filesystem::path& file, const std::string& key);
+
+int64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The entry's watch, set before the file is checked so that no later change
+// goes unseen; -1 when the file is checked by stat.
+int watchFor(const std::filesystem::path& file) {
+  if (!watcher().enabled()) return -1;
+  struct stat link {};
+  if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return -1;  // the target's folder is elsewhere
+  std::string folder = file.parent_path().native();
+  return watcher().watch(folder.empty() ? std::string(".") : folder);
+}
+
 // The parsed file, from the cache when it is unchanged; nullptr when missing.
 std::shared_ptr<const IniDocument> load(const std::filesystem::path& file) {
   const std::string& key = file.native();
+  const int64_t now = monotonicNs();
+  int watch = -1;
+  {
+    std::lock_guard lock(cacheMutex);
+    watcher().drain(cache());
+    auto it = cache().find(key);
+    if (it != cache().end() && it->second.trusted && it->second.watch >= 0 && now - it->second.checkedAt < kRecheckNs)
+      return it->second.doc;
+    watch = watchFor(file);
+  }
+  std::shared_ptr<const IniDocument> doc = check(file, key);
+  if (doc) {
+    std::lock_guard lock(cacheMutex);
+    if (auto it = cache().find(key); it != cache().end() && it->second.doc == doc) {
+      it->second.watch = watch;
+      it->second.name = file.filename().native();
+      it->second.checkedAt = now;
+      it->second.trusted = watch >= 0;
+    }
+  }
+  return doc;
+}
+
+// The stat check: the cached file when its identity is unchanged (and it was
+// not modified too recently to tell), else the file read again.
+std::shared_ptr<const IniDocument> check(const std::filesystem::path& file, const std::string& key) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return nullptr;
@@ -127,7 +311,7 @@ std::shared_ptr<const IniDocument> load(const std::filesystem::path& file) {
   }
   auto doc = std::make_shared<const IniDocument>(IniDocument::parse(std::move(bytes)));
   std::lock_guard lock(cacheMutex);
-  cache()[key] = Cached{id, doc};
+  cache()[key] = Cached{id, doc, -1, {}, 0, false};
   return doc;
 }
 
@@ -191,6 +375,7 @@ IniWriteResult editIniFile(const std::filesystem::path& file, const std::functio
 void clearIniCache() {
   std::lock_guard lock(cacheMutex);
   cache().clear();
+  watcher().forgetAll();
 }
 
 }  // namespace vorn::func

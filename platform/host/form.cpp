@@ -117,10 +117,11 @@ std::span<const std::u16string_view> Form::events() const {
 }
 
 DispId Form::idOf(std::u16string_view name) const {
-  DispId id = table().idOf(name);
+  uint64_t hash = NameIndex::hashOf(name);
+  DispId id = cachedTable().idOf(name, hash);
   if (id != kUnknownMember) return id;
-  auto it = slotIndex_.find(name);
-  return it == slotIndex_.end() ? kUnknownMember : kSlotBase + static_cast<DispId>(it->second);
+  int32_t slot = slotIndex_.find(name, hash);
+  return slot == NameIndex::kNone ? kUnknownMember : kSlotBase + slot;
 }
 
 std::u16string Form::memberName(DispId id) const {
@@ -133,10 +134,12 @@ Variant Form::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
   if (id < kSlotBase) return ModelObject::invoke(id, kind, args);
   size_t k = static_cast<size_t>(id - kSlotBase);
   if (k >= slots_.size()) raise(err::kMemberNotFound);
-  // Copies: a handler run by the member may rebuild the form meanwhile.
+  // Reading a plain control runs nothing: no copy needed.
+  if (const Slot& s = slots_[k]; s.single && !(kind & kPut) && args.empty()) return Variant(Ref<Dispatch>(s.single));
+  // A copy: a handler run by the member may rebuild the form meanwhile.
+  // The name is for messages raised before anything runs.
   Slot slot = slots_[k];
-  std::u16string name = slotNames_[k];
-  return invokeSlot(slot, name, kind, args);
+  return invokeSlot(slot, slotNames_[k], kind, args);
 }
 
 Variant Form::invokeSlot(const Slot& slot, std::u16string_view name, uint8_t kind, std::span<Variant> args) {
@@ -165,9 +168,8 @@ void Form::add(Ref<Control> control, std::u16string_view name, int32_t index) {
   if (index < -1 || index > 32767) raiseBadControl(where + u": インデックスは 0 から 32767 です。");
   if (table().idOf(name) != kUnknownMember)
     raiseBadControl(where + u": フォームのメンバと同じ名前は使えません。");
-  auto it = slotIndex_.find(name);
-  if (it != slotIndex_.end()) {
-    Slot& s = slots_[it->second];
+  if (int32_t at = slotIndex_.find(name); at != NameIndex::kNone) {
+    Slot& s = slots_[static_cast<size_t>(at)];
     if (s.single || index < 0) raiseBadControl(where + u": 名前が重複しています。");
     if (s.array->element(index)) raiseBadControl(where + u"(" + numberText(index) + u"): インデックスが重複しています。");
     if (s.array->elements().front()->className() != control->className())
@@ -183,7 +185,7 @@ void Form::add(Ref<Control> control, std::u16string_view name, int32_t index) {
       s.array = make<ControlArray>(std::u16string(name));
       s.array->insert(control);
     }
-    slotIndex_.emplace(std::u16string(name), slots_.size());
+    slotIndex_.insert(name, static_cast<int32_t>(slots_.size()));
     slots_.push_back(std::move(s));
     slotNames_.emplace_back(name);
   }
@@ -191,8 +193,8 @@ void Form::add(Ref<Control> control, std::u16string_view name, int32_t index) {
 }
 
 Control* Form::find(std::u16string_view name) const noexcept {
-  auto it = slotIndex_.find(name);
-  return it == slotIndex_.end() ? nullptr : slots_[it->second].single.get();
+  int32_t at = slotIndex_.find(name);
+  return at == NameIndex::kNone ? nullptr : slots_[static_cast<size_t>(at)].single.get();
 }
 
 Control* Form::find(std::u16string_view name, int32_t index) const noexcept {
@@ -202,8 +204,8 @@ Control* Form::find(std::u16string_view name, int32_t index) const noexcept {
 }
 
 ControlArray* Form::array(std::u16string_view name) const noexcept {
-  auto it = slotIndex_.find(name);
-  return it == slotIndex_.end() ? nullptr : slots_[it->second].array.get();
+  int32_t at = slotIndex_.find(name);
+  return at == NameIndex::kNone ? nullptr : slots_[static_cast<size_t>(at)].array.get();
 }
 
 // --- geometry ---

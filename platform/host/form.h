@@ -162,7 +162,7 @@ class Form final : public ModelObject, private FontOwner {
   std::vector<Ref<Control>> controls_;
   std::vector<Slot> slots_;
   std::vector<std::u16string> slotNames_;
-  std::unordered_map<std::u16string, size_t, NameHash, NameEq> slotIndex_;
+  NameIndex slotIndex_;  // name -> index in slots_
   Ref<Control> active_;
   Ref<ControlsCollection> controlsObject_;
   std::function<void(Form&)> designer_;

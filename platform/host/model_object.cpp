@@ -31,19 +31,13 @@ MemberInfo describe(const MemberEntry& e) {
 
 MemberTable::MemberTable(std::u16string_view className, std::vector<MemberEntry> entries)
     : className_(className), entries_(std::move(entries)) {
-  ids_.reserve(entries_.size());
   infos_.reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
     DispId id = static_cast<DispId>(i + 1);
-    ids_.emplace(std::u16string(entries_[i].name), id);
+    ids_.insert(entries_[i].name, id);
     if (entries_[i].flags & kIsDefault) default_ = id;
     infos_.push_back(describe(entries_[i]));
   }
-}
-
-DispId MemberTable::idOf(std::u16string_view name) const noexcept {
-  auto it = ids_.find(name);
-  return it == ids_.end() ? kUnknownMember : it->second;
 }
 
 DesignScope::DesignScope() noexcept { ++designDepth; }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/automation/name_index.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/host/model.h"
 
@@ -57,7 +58,12 @@ class MemberTable {
   MemberTable(std::u16string_view className, std::vector<MemberEntry> entries);
 
   std::u16string_view className() const noexcept { return className_; }
-  DispId idOf(std::u16string_view name) const noexcept;
+  DispId idOf(std::u16string_view name) const noexcept { return idOf(name, NameIndex::hashOf(name)); }
+  // As idOf, with the name's NameIndex::hashOf already computed.
+  DispId idOf(std::u16string_view name, uint64_t hash) const noexcept {
+    DispId id = ids_.find(name, hash);
+    return id == NameIndex::kNone ? kUnknownMember : id;
+  }
   // The entry of `id`; id 0 is the default member. nullptr when none.
   const MemberEntry* entry(DispId id) const noexcept {
     if (id == vorn::kDefaultMember) id = default_;
@@ -73,7 +79,7 @@ class MemberTable {
   std::u16string_view className_;
   std::vector<MemberEntry> entries_;
   std::vector<MemberInfo> infos_;
-  std::unordered_map<std::u16string, DispId, NameHash, NameEq> ids_;
+  NameIndex ids_;
   DispId default_ = kUnknownMember;
 };
 

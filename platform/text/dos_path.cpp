@@ -47,21 +47,23 @@ std::string trimBlanks(std::string s) {
   return s.substr(b, e - b + 1);
 }
 
-std::optional<std::filesystem::path> driveRoot(char16_t letter) {
+// The folder of a drive letter, as text (a path object is built only when
+// a path is mapped anew).
+std::optional<std::string> driveRoot(char16_t letter) {
   char l = lowerAscii(static_cast<char>(letter));
   {
     std::lock_guard lock(driveMutex);
     auto& m = overrides();
     if (auto it = m.find(l); it != m.end()) {
       if (it->second.empty()) return std::nullopt;
-      return it->second;
+      return it->second.native();
     }
   }
   for (char key : {l, static_cast<char>(l - 'a' + 'A')}) {
     if (auto v = registry::setting("drives", std::string(1, key))) {
       std::string root = trimBlanks(*v);
       if (root.empty()) return std::nullopt;
-      return std::filesystem::path(root);
+      return root;
     }
   }
   return std::nullopt;
@@ -133,14 +135,38 @@ size_t fileStart(std::u16string_view p) {
   return hasDrive(p) ? 2 : 0;
 }
 
+// The last drive-letter paths mapped, with the drive's folder each used: a
+// path is mapped again only when the table now gives its drive another
+// folder (or none), so an edited table still takes effect at once.
+struct MappedPath {
+  std::u16string path;
+  std::string root;
+  std::filesystem::path host;
+};
+constexpr size_t kMappedPaths = 64;
+std::mutex mappedMutex;
+std::vector<MappedPath>& mappedPaths() {
+  static auto* v = new std::vector<MappedPath>();  // lives to process end
+  return *v;
+}
+
+std::filesystem::path mapDrivePath(std::u16string_view path) {
+  auto root = driveRoot(path[0]);
+  if (!root) raise(err::kPathNotFound, std::u16string(path.substr(0, 2)));
+  std::lock_guard lock(mappedMutex);
+  auto& mapped = mappedPaths();
+  for (const MappedPath& m : mapped)
+    if (m.path == path && m.root == *root) return m.host;
+  std::filesystem::path host = join(std::filesystem::path(*root), path.substr(2));
+  if (mapped.size() >= kMappedPaths) mapped.erase(mapped.begin());
+  mapped.push_back({std::u16string(path), std::move(*root), host});
+  return host;
+}
+
 }  // namespace
 
 std::filesystem::path hostPath(std::u16string_view path) {
-  if (hasDrive(path)) {
-    auto root = driveRoot(path[0]);
-    if (!root) raise(err::kPathNotFound, std::u16string(path.substr(0, 2)));
-    return join(*root, path.substr(2));
-  }
+  if (hasDrive(path)) return mapDrivePath(path);
   if (path.size() >= 2 && isSep(path[0]) && isSep(path[1])) {
     // \\server\share\rest
     size_t s = 2;

@@ -88,5 +88,44 @@ TEST_F(FormFixture, IndexArgumentsAndCallsReachTheMember) {
   EXPECT_EQ(focused, 3);
 }
 
+TEST_F(FormFixture, DeepPathsLongNamesAndADroppedStepObject) {
+  // Six steps (more than are held in place) and ASCII names longer than the
+  // stack buffer they are widened into.
+  const std::u16string longName(70, u'q');
+  Ref<Bag> leaf = make<Bag>(u"Leaf");
+  leaf->prop(longName, Variant(u"deep"));
+  Ref<Bag> node = leaf;
+  for (const char16_t* n : {u"E", u"D", u"C", u"B"}) {
+    Ref<Bag> up = make<Bag>(u"Node");
+    up->prop(n, Variant(node));
+    node = up;
+  }
+  form->prop(u"A", Variant(node));
+  HostObject f = ObjectOf(fm());
+  const std::string longAscii(70, 'Q');
+  EXPECT_EQ(f["A"]["B"]["C"]["D"]["E"][longAscii.c_str()].str(), u"deep");
+  f["a"][u"b"]["c"]["d"]["e"][longAscii.c_str()] = Variant(u"set");
+  EXPECT_EQ(leaf->at(longName).toStr(), u"set");
+  try {
+    f["A"]["B"][std::string(80, 'z').c_str()].get();
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.number(), err::kMemberNotFound);
+    EXPECT_NE(e.description().find(std::u16string(80, u'z')), std::u16string::npos);
+  }
+  // The object a middle step yields stays alive for the last step even when
+  // nothing else holds it any more.
+  Ref<Bag> lonely = make<Bag>(u"Lonely");
+  Bag* raw = lonely.get();
+  Bag* owner = form.get();
+  raw->method(u"Drop", [owner, raw](std::span<Variant>) {
+    owner->at(u"Lonely") = Variant();
+    return Variant(raw->refCount());
+  });
+  form->prop(u"Lonely", Variant(lonely));
+  lonely.reset();
+  EXPECT_EQ(f["Lonely"]["Drop"].call().toI4(), 1);  // held by the path alone
+}
+
 }  // namespace
 }  // namespace vorn

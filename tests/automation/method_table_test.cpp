@@ -219,6 +219,31 @@ TEST(MethodTable, MembersListInTableOrder) {
   EXPECT_EQ(m[0].params[2].type, ParamType::Boolean);
 }
 
+TEST(NameIndex, FindsNamesWithoutRegardToCaseAndMissesTheRest) {
+  NameIndex index;
+  std::vector<std::u16string> names;
+  for (int k = 0; k < 200; ++k) names.push_back(u"Member" + fromUtf8(std::to_string(k)));
+  names.push_back(u"ＫＥＹ");  // full-width letters fold too
+  names.push_back(u"a");
+  names.push_back(u"");
+  for (size_t k = 0; k < names.size(); ++k) ASSERT_TRUE(index.insert(names[k], static_cast<int32_t>(k)));
+  EXPECT_FALSE(index.insert(u"MEMBER7", 99));  // the first of a name stays
+  for (size_t k = 0; k < names.size(); ++k) {
+    std::u16string other = names[k];
+    for (char16_t& c : other) {  // every letter in its other case
+      bool upper = (c >= u'A' && c <= u'Z') || (c >= u'\uFF21' && c <= u'\uFF3A');
+      c = upper ? static_cast<char16_t>(c + 32) : foldNameChar(c);
+    }
+    EXPECT_EQ(index.find(other), static_cast<int32_t>(k)) << toUtf8(other);
+  }
+  // Characters that differ only where the hash ignores them still miss.
+  for (std::u16string_view miss : {u"Member1Q", u"MemberQ", u"key", u"Member", u"A1", u"\u0001", u"Member2000"})
+    EXPECT_EQ(index.find(miss), NameIndex::kNone) << toUtf8(miss);
+  EXPECT_EQ(index.find(u"ｋｅｙ"), static_cast<int32_t>(200));
+  index.clear();
+  EXPECT_EQ(index.find(u"Member1"), NameIndex::kNone);
+}
+
 // An argument of the parameter's exact kind is the caller's variable: what
 // the caller stores there during the call, the method reads. Any other kind
 // is a converted copy.

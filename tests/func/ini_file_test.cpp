@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "func_fixture.h"
@@ -75,28 +76,97 @@ TEST_F(IniFileTest, ReadErrorsOtherThanMissingRaise) {
   }
 }
 
-TEST_F(IniFileTest, ExternalEditsAreSeenDespiteTheCache) {
-  put(dir / "a.ini", "[s]\r\nk=one\r\n");
+// Another process edits the file: in place, by rename and by delete. Cached
+// files are watched (inotify on their folder) or, with watches off as where
+// none can be set, checked by stat on every read; both see every edit at the
+// next read.
+class IniExternalEdit : public FuncTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    FuncTest::SetUp();
+    if (!GetParam()) ::setenv("VORN_INI_WATCH", "0", 1);
+    func::clearIniCache();
+  }
+  void TearDown() override {
+    ::unsetenv("VORN_INI_WATCH");
+    func::clearIniCache();
+    FuncTest::TearDown();
+  }
+  // Runs `edit` in a child process and waits for it.
+  static void inChild(const std::function<void()>& edit) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        edit();
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+};
+
+TEST_P(IniExternalEdit, EveryEditIsSeenAtTheNextRead) {
+  const auto file = dir / "a.ini";
+  put(file, "[s]\r\nk=one\r\n");
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"one");
-  // Same size, same second: only the content tells.
-  put(dir / "a.ini", "[s]\r\nk=two\r\n");
+  // In place, same size, same second: only the content tells.
+  inChild([&] { put(file, "[s]\r\nk=two\r\n"); });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"two");
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"two");
 
   // An old file edited with its modification time put back.
   timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "a.ini").c_str(), old, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the change time leaves the recent window
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"two");
-  put(dir / "a.ini", "[s]\r\nk=six\r\n");
-  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "a.ini").c_str(), old, 0), 0);
+  inChild([&] {
+    put(file, "[s]\r\nk=six\r\n");
+    ::utimensat(AT_FDCWD, file.c_str(), old, 0);
+  });
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"six");
   // Replaced by rename (another inode).
-  put(dir / "b.ini", "[s]\r\nk=ten\r\n");
-  std::filesystem::rename(dir / "b.ini", dir / "a.ini");
+  inChild([&] {
+    put(dir / "b.ini", "[s]\r\nk=ten\r\n");
+    std::filesystem::rename(dir / "b.ini", file);
+  });
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"ten");
-  std::filesystem::remove(dir / "a.ini");
+  // A forked child reading the file takes none of the events this process
+  // has still to see.
+  inChild([&] { put(dir / "b.ini", "[s]\r\nk=new\r\n"); std::filesystem::rename(dir / "b.ini", file); });
+  inChild([&] {
+    if (read(u"t:\\a.ini", u"s", u"k") != u"new") throw std::runtime_error("child read");
+  });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"new");
+  inChild([&] { put(dir / "b.ini", "[s]\r\nk=ten\r\n"); std::filesystem::rename(dir / "b.ini", file); });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"ten");
+  // An edit of another file in the folder leaves the cached one as it is.
+  inChild([&] { put(dir / "other.ini", "[s]\r\nk=x\r\n"); });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"ten");
+  inChild([&] { std::filesystem::remove(file); });
   EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"");
+  // Created again after the delete.
+  inChild([&] { put(file, "[s]\r\nk=new\r\n"); });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"new");
+  // The folder itself renamed away and another put in its place.
+  const auto sub = dir / "sub";
+  std::filesystem::create_directory(sub);
+  put(sub / "c.ini", "[s]\r\nk=first\r\n");
+  EXPECT_EQ(read(u"t:\\sub\\c.ini", u"s", u"k"), u"first");
+  inChild([&] {
+    std::filesystem::rename(sub, dir / "gone");
+    std::filesystem::create_directory(sub);
+    put(sub / "c.ini", "[s]\r\nk=second\r\n");
+  });
+  EXPECT_EQ(read(u"t:\\sub\\c.ini", u"s", u"k"), u"second");
 }
+
+INSTANTIATE_TEST_SUITE_P(WatchedOrByStat, IniExternalEdit, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "Watched" : "ByStat"; });
 
 TEST_F(IniFileTest, ConcurrentWritersInManyProcessesLoseNoKey) {
   constexpr int kProcs = 8, kKeys = 25;

@@ -56,14 +56,8 @@ void SetDefault(const HostObject& o, const Variant& v);
 
 class Path {
  public:
-  Path(HostObject root, std::u16string_view name) : root_(std::move(root)) {
-    steps_.reserve(kTypicalDepth);
-    steps_.emplace_back(name);
-  }
-  Path(HostObject root, const char* asciiName) : root_(std::move(root)) {
-    steps_.reserve(kTypicalDepth);
-    steps_.emplace_back(asciiName);
-  }
+  Path(HostObject root, std::u16string_view name) : root_(std::move(root)) { steps_.add(Step(name)); }
+  Path(HostObject root, const char* asciiName) : root_(std::move(root)) { steps_.add(Step(asciiName)); }
   Path(const Path&) = default;
   Path(Path&&) noexcept = default;
 
@@ -106,29 +100,50 @@ class Path {
   friend bool operator!=(const Path& a, const Variant& b) { return a.value() != b; }
 
  private:
-  // A step's name: a view of a UTF-16 name, or an ASCII name widened into
-  // the step itself (no allocation for the usual short names).
+  static constexpr size_t kTypicalDepth = 4;  // fm.DataCtl.Recordset.RecordCount
+  // A step's name, by view: UTF-16, or ASCII widened only when looked up.
   struct Step {
-    explicit Step(std::u16string_view n) : wide(n) {}
+    explicit Step(std::u16string_view n) : wide(n.data()), length(n.size()) {}
+    Step() = default;
     explicit Step(const char* ascii);
-    std::u16string_view name() const {
-      if (!heap.empty()) return heap;
-      return wide.data() ? wide : std::u16string_view(inline_, inlineLen);
-    }
-    std::u16string_view wide;
-    char16_t inline_[28] = {};
-    uint8_t inlineLen = 0;
-    std::u16string heap;
+    const char16_t* wide = nullptr;  // else `ascii`
+    const char* ascii = nullptr;
+    size_t length = 0;
     std::vector<Variant> args;
   };
-  // Resolves every step but the last; returns the object owning the last.
-  Ref<Dispatch> owner() const;
+  // The first steps in place, deeper ones on the heap: building and moving
+  // the usual path allocates nothing.
+  class Steps {
+   public:
+    void add(Step s) {
+      if (count_ < kTypicalDepth) inline_[count_] = std::move(s);
+      else more_.push_back(std::move(s));
+      ++count_;
+    }
+    size_t size() const noexcept { return count_; }
+    Step& operator[](size_t k) noexcept { return k < kTypicalDepth ? inline_[k] : more_[k - kTypicalDepth]; }
+    Step& back() noexcept { return (*this)[count_ - 1]; }
 
-  static constexpr size_t kTypicalDepth = 4;  // fm.DataCtl.Recordset.RecordCount
+   private:
+    Step inline_[kTypicalDepth];
+    std::vector<Step> more_;
+    size_t count_ = 0;
+  };
+  // The object owning the last step, and what keeps it alive (a step's
+  // result, or nothing when it is the root).
+  struct Owner {
+    Dispatch* object;
+    Variant hold;
+  };
+  // Resolves every step but the last.
+  Owner owner() const;
+  // Performs `last` on `o`, its name widened on the stack when ASCII.
+  static Variant perform(Dispatch& o, const Step& last, uint8_t kind, std::span<Variant> args);
+
   HostObject root_;
   // Mutable because invoking a member may write back into its index
   // arguments; the path itself never changes once built.
-  mutable std::vector<Step> steps_;
+  mutable Steps steps_;
 };
 
 }  // namespace vorn

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/automation/name_index.h"
 #include "vorn/automation/safearray.h"
 #include "vorn/automation/ustring.h"
 
@@ -207,7 +208,7 @@ class MethodTable {
   std::u16string_view className_;
   std::vector<MethodEntry> entries_;
   std::vector<MemberInfo> infos_;
-  std::unordered_map<std::u16string, DispId, NameHash, NameEq> ids_;  // matched without regard to case
+  NameIndex ids_;  // matched without regard to case
 };
 
 // Base of the component classes: Dispatch answered from a MethodTable.

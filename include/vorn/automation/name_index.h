@@ -1,0 +1,85 @@
+// NameIndex: member names to ids, matched without regard to case, as every
+// late-bound call by name looks them up.
+//
+// A flat open-addressed table (power-of-two size, at most half full) of the
+// names' hashes and ids beside the names themselves: a lookup hashes the name
+// once, four characters at a time, and compares the stored name only where
+// the hash matches. The hash is that of the name with bits 0x20 and 0x40 of
+// every character cleared, which maps an ASCII or full-width letter and its
+// other case to one value (the pairs foldNameChar folds agree in every other
+// bit); namesEqual decides the match.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorn/automation/ustring.h"
+
+namespace vorn {
+
+class NameIndex {
+ public:
+  static constexpr int32_t kNone = -1;
+
+  // The hash a lookup uses; compute it once to look a name up in several
+  // indexes.
+  static uint64_t hashOf(std::u16string_view name) noexcept {
+    constexpr uint64_t kKeep = ~0x0060006000600060ull;
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = name.size() * kMul;
+    const char16_t* p = name.data();
+    size_t n = name.size();
+    for (; n >= 4; p += 4, n -= 4) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ (w & kKeep)) * kMul;
+      h ^= h >> 29;
+    }
+    if (n) {
+      uint64_t w = 0;
+      std::memcpy(&w, p, n * 2);
+      h = (h ^ (w & kKeep)) * kMul;
+      h ^= h >> 29;
+    }
+    return h;
+  }
+
+  // Adds `name` with `id`; false (nothing added) when the name is there.
+  bool insert(std::u16string_view name, int32_t id);
+  int32_t find(std::u16string_view name) const noexcept { return find(name, hashOf(name)); }
+  int32_t find(std::u16string_view name, uint64_t hash) const noexcept {
+    if (slots_.empty()) return kNone;
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t k = hash & mask_;; k = (k + 1) & mask_) {
+      const Slot& s = slots_[k];
+      if (s.entry == kEmpty) return kNone;
+      if (s.tag == tag && sameName(names_[s.entry], name)) return s.id;
+    }
+  }
+  size_t size() const noexcept { return names_.size(); }
+  void clear() noexcept;
+
+ private:
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  struct Slot {
+    uint32_t tag = 0;       // high half of the hash
+    uint32_t entry = kEmpty;  // index in names_
+    int32_t id = kNone;
+  };
+  // Names are mostly written as listed: compare the bytes first.
+  static bool sameName(std::u16string_view stored, std::u16string_view name) noexcept {
+    return stored.size() == name.size() &&
+           (std::memcmp(stored.data(), name.data(), name.size() * 2) == 0 || namesEqual(stored, name));
+  }
+  void grow();
+  void place(uint32_t entry, uint64_t hash, int32_t id);
+
+  std::vector<Slot> slots_;
+  std::vector<std::u16string> names_;
+  size_t mask_ = 0;
+};
+
+}  // namespace vorn
