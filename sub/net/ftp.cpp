@@ -34,7 +34,7 @@ constexpr int32_t kSecondsPerDay = 86400;
 
 // The host's clock, in whole seconds since midnight.
 int32_t secondsNow() {
-  HostObject services(Ref<Dispatch>(&VornSubCls::globals()));
+  HostObject services{Ref<Dispatch>(&VornSubCls::globals())};
   return static_cast<int32_t>(std::floor(services["Timer"].dbl())) % kSecondsPerDay;
 }
 
