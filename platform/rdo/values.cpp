@@ -223,6 +223,21 @@ Variant floatValue(ColumnKind kind, double v) {
 
 Variant decimalValue(std::u16string text) { return Variant(std::move(text)); }
 
+Variant scaledDecimalValue(double v, int scale) {
+  if (!std::isfinite(v)) return Variant(v);
+  char buf[400];  // the longest fixed form of a double, and up to 60 decimals
+  if (v == 0) v = 0;  // -0 writes as 0
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(scale, 0, 60));
+  if (r.ec != std::errc()) return Variant(shortestDecimalText(v));
+  return Variant(asciiText(std::string_view(buf, static_cast<size_t>(r.ptr - buf))));
+}
+
+Variant scaledDecimalValue(int64_t v, int scale) {
+  std::u16string text = integerText(v);
+  if (scale > 0) text += u"." + std::u16string(static_cast<size_t>(std::min(scale, 60)), u'0');
+  return Variant(std::move(text));
+}
+
 Variant dateValue(int year, int month, int day, int hour, int minute, int second) {
   if (!validDate(year, month, day) || !validTime(hour, minute, second))
     return Variant(timestampText(year, month, day, hour, minute, second));  // outside what a Date holds

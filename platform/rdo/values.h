@@ -28,6 +28,10 @@ namespace vorn::rdo {
 Variant integerValue(ColumnKind kind, int64_t v);
 // A float from the database; a Decimal column gives its shortest exact text.
 Variant floatValue(ColumnKind kind, double v);
+// A number stored in a column declared with a scale (numeric(12,2)) as the
+// text a server's decimal type gives: exactly `scale` decimals ("4500.50").
+Variant scaledDecimalValue(double v, int scale);
+Variant scaledDecimalValue(int64_t v, int scale);
 Variant decimalValue(std::u16string text);
 // Parts that no Date can hold (a year before 100, a month 0) give the text
 // "yyyy-mm-dd hh:mm:ss", so a row is never unreadable for one odd value.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "csv_common.h"
+#include "sub/layout/command_line.h"
 #include "vorn/automation/error.h"
 #include "vorn/automation/tolerant.h"
 #include "vorn/automation/ustring.h"
@@ -18,32 +19,13 @@ constexpr int16_t kPointerHourglass = 11;
 constexpr int16_t kNormalWindow = 1;
 constexpr std::u16string_view kImportCancelled = u"入力処理キャンセルされました。";
 
-// One word of the host's command line, whatever the path holds: in double
-// quotes, a quote inside escaped and backslashes before a quote doubled.
-std::u16string quotedWord(std::u16string_view s) {
-  std::u16string out = u"\"";
-  size_t backslashes = 0;
-  for (char16_t c : s) {
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == u'"' ? 2 * backslashes + 1 : backslashes, u'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, u'\\');
-  out += u'"';
-  return out;
-}
-
 // Starts `command` with the files as its arguments (host paths, each one
 // word) in a normal window. A blank command starts nothing: it fails as a
 // missing program does, so the caller's fallback is tried.
 void startSpreadsheet(const std::u16string& command, const std::vector<std::u16string>& files) {
   if (command.find_first_not_of(u" \t") == std::u16string::npos) raise(err::kFileNotFound, u"vornexcel");
   std::u16string line = command;
-  for (const auto& f : files) line += u" " + quotedWord(fromUtf8(csv::hostFile(f).string()));
+  for (const auto& f : files) line += u" " + layout::commandWord(fromUtf8(csv::hostFile(f).string()));
   std::vector<Variant> args{Variant(line), Variant(kNormalWindow)};
   VornSubCls::globals().call(u"Shell", args);
 }

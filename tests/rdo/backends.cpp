@@ -39,7 +39,7 @@ BackendCase nativeSqlite() {
     // quotes the path must still hide it.
     return sqliteFile(dir / toUtf8(password) / "missing.db", u";PWD=" + std::u16string(password));
   };
-  c.quirks.decimalKeepsScale = false;
+  c.quirks.decimalKeepsScale = true;  // from the declared scale
   return c;
 }
 

@@ -205,8 +205,13 @@ Variant SqliteStatement::value(int index) {
   if (state_ != State::OnRow) throw AutomationError(kNoCurrentRow, u"no current row");
   switch (sqlite3_column_type(stmt_, index)) {
     case SQLITE_NULL: return Variant(Null);
-    case SQLITE_INTEGER: return integerValue(c.kind, sqlite3_column_int64(stmt_, index));
-    case SQLITE_FLOAT: return floatValue(c.kind, sqlite3_column_double(stmt_, index));
+    case SQLITE_INTEGER:
+      if (c.kind == ColumnKind::Decimal && c.scale > 0) return scaledDecimalValue(static_cast<int64_t>(sqlite3_column_int64(stmt_, index)), c.scale);
+      return integerValue(c.kind, sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT:
+      // SQLite keeps numeric(p,s) as a double: the declared scale gives its text.
+      if (c.kind == ColumnKind::Decimal && c.scale > 0) return scaledDecimalValue(sqlite3_column_double(stmt_, index), c.scale);
+      return floatValue(c.kind, sqlite3_column_double(stmt_, index));
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, index));
       int n = sqlite3_column_bytes(stmt_, index);
