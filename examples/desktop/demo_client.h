@@ -77,6 +77,8 @@ class DemoClient {
   static constexpr char16_t kQueryProgram[] = u"uriage.exe";
   static constexpr char16_t kEntryProgram[] = u"juchu.exe";
   std::u16string privateIni() const;
+  // A key of that file's `section` (ReadIni of the common functions); "" when absent.
+  std::u16string readPrivate(const std::u16string& section, std::u16string_view key);
 
  private:
   // Calls a VornSubCls method late-bound; an error becomes a message box.
@@ -102,7 +104,6 @@ class DemoClient {
   void recordLayout(Dispatch& form);
   void relayout(Dispatch& form);
   void restoreSize(Dispatch& form);
-  std::u16string readPrivate(const std::u16string& section, std::u16string_view key);
 
   // The query form's conditions: the program's own (indexes 0 to
   // kOwnLast) and the operator's saved ones after them, four parts each.
