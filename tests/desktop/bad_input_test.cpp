@@ -17,33 +17,14 @@
 #include "vorn/host/form_json.h"
 #include "vorn/host/runtime.h"
 #include "vorn/qt/desktop.h"
-#include "xvfb_fixture.h"
+#include "client_fixture.h"
 
 namespace vorn::desktop::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class BadInput : public ::testing::Test {
- protected:
-  void SetUp() override {
-    VORN_NEED_XVFB();
-    host::runtime().reset();
-    work = fs::temp_directory_path() / ("vorn-desktop-bad-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    desktop = std::make_unique<qt::Desktop>();
-    desktop->setInteractive(false);
-  }
-  void TearDown() override {
-    client.reset();
-    desktop.reset();
-    host::runtime().reset();
-    if (!work.empty()) fs::remove_all(work);
-  }
-  fs::path work;
-  std::unique_ptr<qt::Desktop> desktop;
-  std::unique_ptr<demo::DemoClient> client;
-};
+using BadInput = ClientTest;
 
 TEST_F(BadInput, UnknownKindsAndMembersFailToLoadNamingThePlace) {
   HostObject shown(host::loadForm(R"({"name":"FrmOk","Caption":"確認","controls":[{"type":"Label","name":"L","Caption":"x"}]})"));

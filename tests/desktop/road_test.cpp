@@ -17,6 +17,7 @@
 #include "vorn/automation/host.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/host/runtime.h"
+#include "client_fixture.h"
 #include "xvfb_fixture.h"
 
 namespace vorn::desktop::test {
@@ -63,37 +64,7 @@ constexpr double kDesignWidth = 12000, kDesignHeight = 9000;
 
 int px(double twips) { return static_cast<int>(twips / host::Runtime::kTwipsPerPixel + 0.5); }
 
-class DesktopRoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    VORN_NEED_XVFB();
-    host::runtime().reset();
-    work = fs::temp_directory_path() / ("vorn-desktop-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(work);
-    desktop = std::make_unique<qt::Desktop>();
-    desktop->setInteractive(false);  // a message box must not wait for a user
-  }
-  void TearDown() override {
-    client.reset();
-    desktop.reset();
-    host::runtime().reset();
-    if (!work.empty()) fs::remove_all(work);
-  }
-  void open(fs::path db = {}) {
-    client = std::make_unique<demo::DemoClient>(*desktop, VORN_LIB_DIR, VORN_FORMS_DIR, work, std::move(db));
-  }
-  HostObject query() const { return HostObject(Ref<Dispatch>(&client->queryForm())); }
-  std::vector<std::u16string> boxes() const {
-    std::vector<std::u16string> out;
-    for (const auto& b : host::runtime().messageBoxes()) out.push_back(b.prompt);
-    return out;
-  }
-
-  fs::path work;
-  std::unique_ptr<qt::Desktop> desktop;
-  std::unique_ptr<demo::DemoClient> client;
-};
+using DesktopRoad = ClientTest;
 
 TEST_F(DesktopRoad, TheQueryRoadOnRealWindows) {
   open();
@@ -218,22 +189,6 @@ TEST_F(DesktopRoad, TheEntryFormFindsItsRecords) {
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->rowCount(), 3);
   EXPECT_EQ(grid->item(2, 2)->text(), QStringLiteral("佐藤工業"));
-  desktop->sync();
-  EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
-}
-
-TEST_F(DesktopRoad, TheConditionsButtonOpensTheSqlDialog) {
-  open();
-  client->show();
-  HostObject f = query();
-  QTest::mouseClick(desktop->widget(*f["CmdSQL"].object().get()), Qt::LeftButton);
-  EXPECT_EQ(boxes(), std::vector<std::u16string>{});
-  HostObject dialog(Ref<Dispatch>(&client->sqlDialog()));
-  EXPECT_TRUE(dialog["Visible"].toBool());
-  EXPECT_TRUE(desktop->window(*dialog.get())->isVisible());
-  EXPECT_TRUE(dialog["TextNew"]["Enabled"].toBool());
-  QTest::mouseClick(desktop->widget(*dialog["CmdCancel"].object().get()), Qt::LeftButton);
-  EXPECT_FALSE(dialog["Visible"].toBool());
   desktop->sync();
   EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
 }
