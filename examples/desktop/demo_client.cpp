@@ -142,14 +142,17 @@ void DemoClient::wire() {
   host::setEventHandler(*sql_, u"Load", [this](Dispatch&) { wireSqlDialog(); });
   for (Dispatch* f : {query_.get(), entry_.get()})
     host::setEventHandler(*f, u"Resize", [this](Dispatch& form) { relayout(form); });
-  // Closing the dialog during an export is a cancel: the dialog comes back
-  // in its design state, so its new Cancel button is the one turned off,
-  // before the export reads it again (pending events run within DoEvents).
-  host::setEventHandler(*csv_, u"Unload", [this](Dispatch&) {
-    if (!exporting_) return;
-    closedMidExport_ = true;
-    host::runtime().post([this] { put(control(*csv_, u"CmdCancel"), u"Enabled", Variant(false)); });
-  });
+  // Closing the dialog or the query form during an export is a cancel: the
+  // export stops before it reads the next record of a form that is gone.
+  // A closed dialog comes back in its design state, so its new Cancel
+  // button is the one turned off, before the export reads it again
+  // (pending events run within DoEvents).
+  for (Dispatch* f : {csv_.get(), query_.get()})
+    host::setEventHandler(*f, u"Unload", [this](Dispatch& form) {
+      if (!exporting_) return;
+      if (&form == csv_.get()) closedMidExport_ = true;
+      host::runtime().post([this] { put(control(*csv_, u"CmdCancel"), u"Enabled", Variant(false)); });
+    });
   desktop_.setMenuHandler([this](Dispatch& form, const std::u16string& name, int) { menu(form, name); });
 }
 
