@@ -93,9 +93,11 @@ void DemoClient::restoreSize(Dispatch& form) {
   const std::u16string& section = layoutOf(form).program;
   const double saved_w = twipsOf(readPrivate(section, u"width")), saved_h = twipsOf(readPrivate(section, u"height"));
   if (saved_w > 0 && saved_h > 0) {
-    const double w = std::min<double>(saved_w, host::runtime().screenWidth());
-    const double h = std::min<double>(saved_h, host::runtime().screenHeight());
-    invoke(form, u"Move", {prop(form, u"Left"), prop(form, u"Top"), Variant(w), Variant(h)});
+    const double sw = host::runtime().screenWidth(), sh = host::runtime().screenHeight();
+    const double w = std::min(saved_w, sw), h = std::min(saved_h, sh);
+    // Moved left and up as far as the window needs to stay on the screen.
+    const double left = std::min(prop(form, u"Left").toR8(), sw - w), top = std::min(prop(form, u"Top").toR8(), sh - h);
+    invoke(form, u"Move", {Variant(left), Variant(top), Variant(w), Variant(h)});
   }
   if (readPrivate(section, u"state") == u"2") put(form, u"WindowState", Variant(int16_t{2}));
 }

@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
+
 #include "client_fixture.h"
 #include "vorn/automation/ustring.h"
 
@@ -78,6 +81,33 @@ TEST_F(WindowTest, TheSavedSizeComesBackWhenTheFormOpensAgain) {
   EXPECT_EQ(boxes(), std::vector<std::u16string>{});
   desktop->sync();
   EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
+}
+
+TEST_F(WindowTest, ASavedSizeIsKeptOnTheScreenAndNoSizeIsTheDesignSize) {
+  struct Case {
+    const char *width, *height;
+    int32_t wantWidth, wantHeight;
+  } cases[] = {
+      {"abc", "9000", 12000, 9000},  // not a number: the design size
+      {"-5", "0", 12000, 9000},
+      {"99999", "99999", 1280 * 15, 1024 * 15},  // the screen at most, the window moved onto it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    std::filesystem::create_directories(work / "pini");
+    std::ofstream(work / "pini" / "demo.ini", std::ios::binary | std::ios::trunc)
+        << "[uriage.exe]\r\nstate=0\r\nwidth=" << c.width << "\r\nheight=" << c.height << "\r\n";
+    open();
+    client->show();
+    settle();
+    HostObject f = query();
+    EXPECT_EQ(f["Width"].i32(), c.wantWidth);
+    EXPECT_EQ(f["Height"].i32(), c.wantHeight);
+    EXPECT_LE(f["Left"].i32() + f["Width"].i32(), 1280 * 15);
+    EXPECT_LE(f["Top"].i32() + f["Height"].i32(), 1024 * 15);
+    EXPECT_EQ(desktop->window(*f.get())->size(), QSize(c.wantWidth / 15, c.wantHeight / 15));
+    EXPECT_EQ(boxes(), std::vector<std::u16string>{});
+  }
 }
 
 TEST_F(WindowTest, TheEntryFormFollowsItsWindowToo) {
