@@ -203,6 +203,18 @@ Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant
   return Variant(Ref<Dispatch>(&view->item(index[0])));
 }
 
+// A walk reads rs.Fields(i).Value for every value: these two reads go
+// straight to their code, as the table would send them (a read or call with
+// one index, nothing written); every other use goes through the table.
+Variant RdoResultset::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
+  static const DispId kColumns = table().idOf(u"rdoColumns"), kFields = table().idOf(u"Fields");
+  if (!(kind & kPut) && args.size() == 1) {
+    if (id == kFields) return columnsView(fields_, args);
+    if (id == kColumns || id == kDefaultMember) return columnsView(rdoColumns_, args);
+  }
+  return ModelObject::invoke(id, kind, args);
+}
+
 const host::MemberTable& RdoResultset::table() const {
   static const host::MemberTable t = [] {
     using R = RdoResultset;
@@ -296,6 +308,12 @@ RdoResultset& RdoColumn::owner() const {
 const ColumnInfo& RdoColumn::info() const { return owner().column(index_); }
 
 Variant RdoColumn::value() const { return owner().value(index_); }
+
+Variant RdoColumn::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
+  static const DispId kValue = table().idOf(u"Value");
+  if ((id == kValue || id == kDefaultMember) && !(kind & kPut) && args.empty()) return value();
+  return ModelObject::invoke(id, kind, args);
+}
 
 const host::MemberTable& RdoColumn::table() const {
   static const host::MemberTable t =

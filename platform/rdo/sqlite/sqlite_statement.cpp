@@ -1,7 +1,10 @@
 #include "platform/rdo/sqlite/sqlite_statement.h"
 
+#include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/rdo/values.h"
 #include "vorn/automation/ustring.h"
@@ -17,28 +20,44 @@ namespace {
 // surrogate, U+FFFE or U+FFFF, beyond U+10FFFF): such text is left to
 // SQLite's conversion, so it reads exactly as it always has. A UTF-16 file
 // is read with sqlite3_column_text16 as before.
+//
+// Text of up to 256 bytes (nearly every value) is decoded on the stack and
+// copied into a string of its exact size: one allocation, no zero-filling.
 bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
-  out.resize(n);  // never more UTF-16 units than UTF-8 bytes
-  char16_t* d = out.data();
+  char16_t local[256];
+  std::u16string large;
+  if (n > std::size(local)) large.resize(n);  // never more UTF-16 units than UTF-8 bytes
+  char16_t* const start = n > std::size(local) ? large.data() : local;
+  char16_t* d = start;
   size_t i = 0;
   while (i < n) {
     uint32_t c = p[i];
     if (c < 0x80) {
+      // A run of ASCII eight bytes at a time.
+      while (i + 8 <= n) {
+        uint64_t eight;
+        std::memcpy(&eight, p + i, 8);
+        if (eight & 0x8080808080808080u) break;
+        for (size_t k = 0; k < 8; ++k) d[k] = static_cast<char16_t>(p[i + k]);
+        d += 8;
+        i += 8;
+      }
+      if (i == n) break;
+      c = p[i];
+      if (c >= 0x80) continue;
       *d++ = static_cast<char16_t>(c);
       ++i;
       continue;
     }
-    if ((c & 0xF0) == 0xE0 && i + 2 < n) {
-      // Three bytes (all of Japanese): the usual case, checked at once.
+    if (((c >= 0xE1 && c <= 0xEC) || c == 0xEE) && i + 2 < n) {
+      // Three bytes (nearly all of Japanese), led by a byte after which no
+      // sequence is overlong, a surrogate or U+FFFE/U+FFFF: only the two
+      // continuation bytes need a look. E0, ED and EF go the long way.
       uint32_t b1 = p[i + 1], b2 = p[i + 2];
-      uint32_t u = ((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-      if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && u >= 0x800 && (u < 0xD800 || u > 0xDFFF) && u != 0xFFFE &&
-          u != 0xFFFF) {
-        *d++ = static_cast<char16_t>(u);
-        i += 3;
-        continue;
-      }
-      return false;
+      if (((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) return false;
+      *d++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+      i += 3;
+      continue;
     }
     size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
     if (len == 0 || i + len > n) return false;
@@ -59,7 +78,13 @@ bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
     }
     i += len;
   }
-  out.resize(static_cast<size_t>(d - out.data()));
+  auto units = static_cast<size_t>(d - start);
+  if (start == local) {
+    out = std::u16string(local, units);
+  } else {
+    large.resize(units);
+    out = std::move(large);
+  }
   return true;
 }
 
@@ -221,7 +246,11 @@ Variant SqliteStatement::value(int index) {
       std::u16string s;
       const unsigned char* utf8 = db_->utf8 ? sqlite3_column_text(stmt_, index) : nullptr;
       if (db_->utf8 && !utf8) db_->fail(SQLITE_NOMEM);
-      if (!utf8 || !utf16OfWellFormed(utf8, static_cast<size_t>(sqlite3_column_bytes(stmt_, index)), s)) {
+      const auto bytes = utf8 ? static_cast<size_t>(sqlite3_column_bytes(stmt_, index)) : 0;
+      // A date is read from the stored bytes: no text is made for it.
+      if (utf8 && isDateKind(c.kind))
+        if (auto d = isoDateOf(std::string_view(reinterpret_cast<const char*>(utf8), bytes))) return Variant(*d);
+      if (!utf8 || !utf16OfWellFormed(utf8, bytes, s)) {
         const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, index));
         if (!text) db_->fail(SQLITE_NOMEM);
         s.assign(text, static_cast<size_t>(sqlite3_column_bytes16(stmt_, index)) / sizeof(char16_t));
