@@ -30,7 +30,7 @@
 # another checksum than its backend's C peer ends the script with status 1.
 #
 #   bench/walk_bench.sh [--rounds N] [--rows N] [--build DIR] [--db FILE]
-#                       [--cpus LIST] [--pg CONNECT | --pg-start | --no-pg] [--smoke]
+#                       [--cpus LIST] [--only BACKENDS] [--pg CONNECT | --pg-start | --no-pg] [--smoke]
 #
 #   --rounds N    rounds (default 5)
 #   --rows N      rows of t (default 1000000)
@@ -39,6 +39,8 @@
 #   --db FILE     the SQLite file (default $VORN_BENCH_DB_DIR/vorn-bench-<rows>.db,
 #                 VORN_BENCH_DB_DIR defaulting to /tmp; made when missing)
 #   --cpus LIST   runs every command under taskset -c LIST (e.g. 6,7)
+#   --only LIST   the backends to run, of native,sqlite-odbc,postgresql (default all
+#                 that are available)
 #   --pg CONNECT  an ODBC connect string to a PostgreSQL database to hold t
 #                 (made when missing; a t of another size is an error, never dropped)
 #   --pg-start    a cluster of the benchmark's own (scripts/pg_start.sh on port
@@ -59,6 +61,7 @@ rows=1000000
 build=$root/build-bench
 db=
 cpus=
+only=native,sqlite-odbc,postgresql
 pg=
 pg_mode=none
 smoke=0
@@ -69,6 +72,7 @@ while [[ $# -gt 0 ]]; do
     --build) build=$2; shift 2 ;;
     --db) db=$2; shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
     --pg) pg=$2; pg_mode=given; shift 2 ;;
     --pg-start) pg_mode=own; shift ;;
     --no-pg) pg_mode=none; shift ;;
@@ -154,8 +158,10 @@ odbc_group() {
   eval "group_$b=(\"\${peers[@]}\" ${b}_datactl ${b}_resultset)"
   groups+=("$b")
 }
-[[ -n $odbc_sqlite ]] && odbc_group sqliteodbc "$odbc_sqlite"
-[[ -n $pg ]] && odbc_group postgresql "$pg"
+wanted() { [[ ,$only, == *,$1,* ]]; }
+wanted native || groups=()
+[[ -n $odbc_sqlite ]] && wanted sqlite-odbc && odbc_group sqliteodbc "$odbc_sqlite"
+[[ -n $pg ]] && wanted postgresql && odbc_group postgresql "$pg"
 
 # --- measuring ---
 # One run of the command of label $1; appends the wall seconds (from the

@@ -200,7 +200,8 @@ Variant RdoResultset::value(int i) {
 
 Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant> index) {
   if (index.empty()) return Variant(Ref<Dispatch>(view));
-  return Variant(Ref<Dispatch>(&view->item(index[0])));
+  // Counted as an RdoColumn, in line, then handed over without counting again.
+  return Variant(Ref<Dispatch>(Ref<RdoColumn>(&view->item(index[0]))));
 }
 
 // A walk reads rs.Fields(i).Value for every value: these two reads go

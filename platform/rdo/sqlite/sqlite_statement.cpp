@@ -33,20 +33,14 @@ bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
   while (i < n) {
     uint32_t c = p[i];
     if (c < 0x80) {
-      // A run of ASCII eight bytes at a time.
-      while (i + 8 <= n) {
+      // A run of ASCII: eight bytes at a time, then byte by byte to its end.
+      for (; i + 8 <= n; i += 8, d += 8) {
         uint64_t eight;
         std::memcpy(&eight, p + i, 8);
         if (eight & 0x8080808080808080u) break;
         for (size_t k = 0; k < 8; ++k) d[k] = static_cast<char16_t>(p[i + k]);
-        d += 8;
-        i += 8;
       }
-      if (i == n) break;
-      c = p[i];
-      if (c >= 0x80) continue;
-      *d++ = static_cast<char16_t>(c);
-      ++i;
+      for (; i < n && p[i] < 0x80; ++i) *d++ = static_cast<char16_t>(p[i]);
       continue;
     }
     if (((c >= 0xE1 && c <= 0xEC) || c == 0xEE) && i + 2 < n) {
