@@ -44,8 +44,9 @@
 #   --pg CONNECT  an ODBC connect string to a PostgreSQL database to hold t
 #                 (made when missing; a t of another size is an error, never dropped)
 #   --pg-start    a cluster of the benchmark's own (scripts/pg_start.sh on port
-#                 VORN_BENCH_PG_PORT, default 54391, in /tmp/vorn-bench-pg); t is
-#                 rebuilt there when its size differs
+#                 VORN_BENCH_PG_PORT, default 54391, in /tmp/vorn-bench-pg), stopped
+#                 at the end unless it was up before; t is rebuilt there when its
+#                 size differs
 #   --no-pg       no PostgreSQL (the default)
 #   --smoke       one round, no warm-up, nothing built, no tenth-size runs: every
 #                 command runs and is checked (what CI runs, with few rows)
@@ -114,7 +115,10 @@ trap 'rm -rf "$work"' EXIT
 "$bin/bench_db" --rows "$rows" "$db" >&2
 case $pg_mode in
   own)
-    pg=$(VORN_PG_PORT=${VORN_BENCH_PG_PORT:-54391} VORN_PG_DIR=/tmp/vorn-bench-pg "$root/scripts/pg_start.sh")
+    export VORN_PG_PORT=${VORN_BENCH_PG_PORT:-54391} VORN_PG_DIR=/tmp/vorn-bench-pg
+    # A cluster this run starts is stopped (and its folder removed) at the end.
+    "$root/scripts/pg_start.sh" --check 2>/dev/null || trap 'rm -rf "$work"; "$root/scripts/pg_stop.sh" >&2' EXIT
+    pg=$("$root/scripts/pg_start.sh")
     "$bin/bench_db" --rows "$rows" --replace "$pg" >&2 ;;
   given)
     "$bin/bench_db" --rows "$rows" "$pg" >&2 ;;

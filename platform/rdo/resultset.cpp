@@ -277,12 +277,12 @@ int32_t RdoColumns::count() const { return owner().columnCount(); }
 RdoColumn& RdoColumns::item(const Variant& key) {
   RdoResultset& rs = owner();
   int i = -1;
-  if (const std::u16string* name = key.stringIf()) {
-    i = rs.columnIndex(*name);
-    if (i < 0) host::raiseItemNotFound(u"rdoColumns(\"" + *name + u"\")");
-  } else if (const auto* small = key.getIf<int16_t>()) {
+  if (const auto* small = key.getIf<int16_t>()) {  // a position, as a walk gives it
     i = *small;
     if (i < 0 || i >= rs.columnCount()) host::raiseItemNotFound(u"rdoColumns(" + host::numberText(i) + u")");
+  } else if (const std::u16string* name = key.stringIf()) {
+    i = rs.columnIndex(*name);
+    if (i < 0) host::raiseItemNotFound(u"rdoColumns(\"" + *name + u"\")");
   } else {
     i = host::toIndex(key);
     if (i < 0 || i >= rs.columnCount()) host::raiseItemNotFound(u"rdoColumns(" + host::numberText(i) + u")");

@@ -243,7 +243,8 @@ char16_t* quickScaledText(double v, int scale, char16_t (&out)[kQuickScaledSize]
   if (scale < 0 || scale > 6) return nullptr;
   double x = v * kPow[scale];
   if (!(std::fabs(x) < 9007199254740992.0)) return nullptr;
-  double whole = std::floor(x);
+  auto whole = static_cast<double>(static_cast<int64_t>(x));  // exact below 2^53; the floor follows
+  if (whole > x) whole -= 1;
   double fraction = x - whole;  // exact
   if (std::fabs(fraction - 0.5) <= std::fabs(x) * 0x1p-52 + 0x1p-60) return nullptr;
   auto n = static_cast<int64_t>(fraction > 0.5 ? whole + 1 : whole);
@@ -301,7 +302,7 @@ std::optional<Date> isoDateOf(std::string_view text) {
     auto year = static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
     auto month = static_cast<int>(m0 * 10 + m1), day = static_cast<int>(d0 * 10 + d1);
     if (!validDate(year, month, day)) return std::nullopt;
-    return makeDate(DateParts{year, month, day, 0, 0, 0});
+    return Date{static_cast<double>(daySerial(year, month, day))};  // as makeDate gives midnight
   }
   if (auto p = parseIsoDate(text)) return makeDate(*p);
   return std::nullopt;
