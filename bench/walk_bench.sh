@@ -88,7 +88,7 @@ done
 db=${db:-${VORN_BENCH_DB_DIR:-/tmp}/vorn-bench-$rows.db}
 sqlite_driver=${VORN_BENCH_SQLITE_DRIVER:-SQLite3}
 timer=/usr/bin/time
-[[ -x $timer ]] || { echo "walk_bench: $timer (GNU time) is needed" >&2; exit 1; }
+((smoke)) || [[ -x $timer ]] || { echo "walk_bench: $timer (GNU time) is needed" >&2; exit 1; }
 command -v sqlite3 >/dev/null || { echo "walk_bench: the sqlite3 command-line tool is needed" >&2; exit 1; }
 pin=()
 [[ -n $cpus ]] && pin=(taskset -c "$cpus")
@@ -175,9 +175,10 @@ wanted native || groups=()
 run() {
   local label=$1 name=${2:-$1}
   local -n cmd=$label
-  local start end
+  local start end measured=("${pin[@]}" "$timer" -f "%M" -o "$work/$name.peak")
+  ((smoke)) && { measured=(); echo 0 >"$work/$name.peak"; }  # not timed: GNU time is not needed
   start=$EPOCHREALTIME
-  if ! "${pin[@]}" "$timer" -f "%M" -o "$work/$name.peak" "${cmd[@]}" >"$work/$name.out" 2>"$work/$name.err"; then
+  if ! "${measured[@]}" "${cmd[@]}" >"$work/$name.out" 2>"$work/$name.err"; then
     echo "walk_bench: $name failed:" >&2
     grep -v '^Command exited' "$work/$name.err" >&2 || true
     return 1
