@@ -39,6 +39,10 @@ Variant dateValue(int year, int month, int day, int hour = 0, int minute = 0, in
 // Date or timestamp text as databases write it ("2024-01-05", "2024-01-05 13:45:00",
 // "2024-01-05T13:45:00.123", "13:45:00"); anything else stays the text it was.
 Variant dateTextValue(std::u16string text);
+// The Date of 8-bit text (UTF-8 or ASCII, as a driver hands it out) in the
+// forms dateTextValue reads; none when the text is no date, which then
+// stays text. Nothing is allocated.
+std::optional<Date> isoDateOf(std::string_view text);
 Variant binaryValue(std::span<const uint8_t> bytes);
 
 // The kind of a declared column type name ("INTEGER", "varchar(20)",
