@@ -400,4 +400,21 @@ std::u16string sqliteDateText(const Parameter& p) {
   return p.text;
 }
 
+Variant sqliteDecimalTextValue(std::u16string text, int scale) {
+  char ascii[64];
+  if (scale <= 0 || text.empty() || text.size() > sizeof ascii) return Variant(std::move(text));
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] > 0x7F) return Variant(std::move(text));
+    ascii[i] = static_cast<char>(text[i]);
+  }
+  const char* end = ascii + text.size();
+  int64_t whole = 0;
+  if (auto r = std::from_chars(ascii, end, whole); r.ec == std::errc() && r.ptr == end)
+    return scaledDecimalValue(whole, scale);  // SQLite keeps 1234.00 as the integer 1234
+  double v = 0;
+  if (auto r = std::from_chars(ascii, end, v); r.ec == std::errc() && r.ptr == end && std::isfinite(v))
+    return scaledDecimalValue(v, scale);
+  return Variant(std::move(text));
+}
+
 }  // namespace vorn::rdo
