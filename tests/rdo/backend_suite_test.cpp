@@ -175,6 +175,39 @@ TEST_P(BackendSuite, DecimalsKeepTheDeclaredScale) {
   }
 }
 
+// Long values anywhere in a long result (on PostgreSQL in the middle of a
+// rowset, read with SQLGetData once the cursor is positioned on their row)
+// come back whole, beside the short values of their row.
+TEST_P(BackendSuite, LongValuesAmongManyRowsReadWhole) {
+  run(*db_, u"CREATE TABLE notes (id INTEGER NOT NULL PRIMARY KEY, tag VARCHAR(10), body TEXT)");
+  auto bodyOf = [](int id) {
+    std::u16string b = u"本文" + fromUtf8(std::to_string(id));
+    if (id % 7 == 3) b += std::u16string(5000 + static_cast<size_t>(id), u'字') + u"\U0001F600";  // beyond any bound buffer
+    return b;
+  };
+  const int rows = 2500;
+  db_->beginTransaction();
+  auto insert = db_->prepare(u"INSERT INTO notes (id, tag, body) VALUES (?, ?, ?)");
+  for (int id = 1; id <= rows; ++id) {
+    insert->bind(1, Variant(int32_t{id}));
+    insert->bind(2, Variant(std::u16string(10, static_cast<char16_t>(u'あ' + id % 80))));
+    insert->bind(3, Variant(bodyOf(id)));
+    insert->execute();
+  }
+  db_->commit();
+  auto st = db_->prepare(u"SELECT id, tag, body FROM notes ORDER BY id");
+  st->execute();
+  int id = 0;
+  while (st->step()) {
+    ++id;
+    ASSERT_EQ(st->value(0).toI4(), id);
+    // The long column first, then the short ones of the same row again.
+    ASSERT_TRUE(same(st->value(2), Variant(bodyOf(id)))) << "row " << id;
+    ASSERT_TRUE(same(st->value(1), Variant(std::u16string(10, static_cast<char16_t>(u'あ' + id % 80))))) << "row " << id;
+  }
+  EXPECT_EQ(id, rows);
+}
+
 TEST_P(BackendSuite, ColumnsTellNameKindSizeAndNullability) {
   run(*db_, kKindsTable);
   auto st = db_->prepare(kKindsSelect);

@@ -318,8 +318,7 @@ int digitsAt(std::string_view s, size_t at, size_t n) {
 // An integer or a date in the one form the SQLite drivers write it (what
 // SQLite's own functions write): "-12", "2024-01-05", "13:45:00",
 // "2024-01-05 13:45:00". Anything else (text kept in such a column, a
-// fraction of a second, a number out of the bound type's range) is none,
-// and is read again typed, so that it reads as it always has.
+// fraction of a second) is none, and is read again typed.
 std::optional<Variant> OdbcStatement::charsValue(const Column& c, std::string_view t) const {
   switch (c.transfer) {
     case Transfer::Long:
@@ -327,10 +326,7 @@ std::optional<Variant> OdbcStatement::charsValue(const Column& c, std::string_vi
       int64_t v = 0;
       auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
       if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;
-      if (c.transfer == Transfer::Long && (v < std::numeric_limits<SQLINTEGER>::min() ||
-                                           v > std::numeric_limits<SQLINTEGER>::max()))
-        return std::nullopt;
-      return integerValue(c.info.kind, v);
+      return integerValue(c.info.kind, v);  // beyond 32 bits (SQLite's INTEGER has 64): its exact text
     }
     case Transfer::Date: {
       if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
@@ -358,12 +354,13 @@ std::optional<Variant> OdbcStatement::charsValue(const Column& c, std::string_vi
   }
 }
 
-// A bound integer or date column read again as its typed value, as it was
-// read before it was bound as text: a date the driver cannot read is its text.
+// A bound integer or date column read again as its typed value, as the
+// driver reads it (" 12" is 12, 1.5 is 1); a value the driver cannot read
+// as one (it answers NULL) is its text, as the native backend keeps it.
 Variant OdbcStatement::typedValue(int index) {
   Column& c = columns_[static_cast<size_t>(index)];
   Variant v = readFixed(index);
-  if (v.isNull() && isDateKind(c.info.kind)) {
+  if (v.isNull()) {
     std::optional<std::u16string> t = readText(index);
     if (t) v = textValue(c, std::move(*t));
   }
