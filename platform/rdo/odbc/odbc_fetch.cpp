@@ -12,7 +12,7 @@ namespace {
 // The rows of a rowset, and the memory its buffers may take at most (the
 // bound buffers and lengths of all of its rows).
 constexpr size_t kRowsetRows = 1000;
-constexpr size_t kRowsetBytes = size_t{4} << 20;
+constexpr size_t kRowsetBytes = size_t{1} << 20;
 
 }  // namespace
 

@@ -3,11 +3,12 @@
 // Columns are bound (SQLBindCol) to buffers that the driver fills at each
 // fetch. On the SQLite drivers a fetch brings one row (the connect string
 // makes them step, see odbc_connect_string.h; a rowset gained nothing
-// there), and integers and dates are bound as the text these drivers keep
-// and read here, which spares the driver a second parse. On the PostgreSQL
-// driver a fetch brings a rowset of up to 1,000 rows, bound column-wise in
-// arrays of a bounded size (kRowsetBytes), which takes a third off the
-// driver's cost per row; step() then moves within the rowset.
+// there), and integers, dates and text are bound as the UTF-8 text these
+// drivers keep and read here, which spares the driver a second parse and
+// its conversion to wide characters. On the PostgreSQL driver a fetch
+// brings a rowset of up to 1,000 rows, bound column-wise in arrays of at
+// most 1 MiB in all, which the driver serves with about a tenth less work
+// per row than one fetch a row; step() then moves within the rowset.
 //
 // Text and bytes longer than their bound buffer, and the columns a driver
 // cannot bind ahead of SQLGetData, are read whole with SQLGetData (on a row
