@@ -250,24 +250,25 @@ void OdbcStatement::bindColumns() {
     rowBytes += b.bytes + sizeof(SQLLEN);
   }
 
-  const size_t rows = rowsetRowsFor(rowBytes);
-  if (rows == 1 && rowset_.capacity > 1) {
-    // Back to one row per fetch (the driver holds no pointers of ours).
+  size_t rows = rowsetRowsFor(rowBytes);
+  rowset_ = Rowset{};
+  rowset_.status.assign(rows, SQL_ROW_SUCCESS);
+  // Column-wise binding, the rows fetched and their status; a driver that
+  // refuses any of it fetches one row at a time.
+  if (rows > 1 &&
+      !(succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) &&
+        succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0)) &&
+        succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROWS_FETCHED_PTR, &rowset_.fetched, 0)) &&
+        succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_STATUS_PTR, rowset_.status.data(), 0))))
+    rows = 1;
+  if (rows == 1) {
+    // (Also after a rowset of an earlier execution: the driver keeps no pointer of ours.)
     SQLSetStmtAttrW(h(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
     SQLSetStmtAttrW(h(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
     SQLSetStmtAttrW(h(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    rowset_.status.assign(1, SQL_ROW_SUCCESS);
   }
-  rowset_ = Rowset{};
   rowset_.capacity = rows;
-  rowset_.status.assign(rows, SQL_ROW_SUCCESS);
-  if (rows > 1) {
-    // Column-wise binding, the rows fetched and their status.
-    if (!succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
-        !succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0)) ||
-        !succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROWS_FETCHED_PTR, &rowset_.fetched, 0)) ||
-        !succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_STATUS_PTR, rowset_.status.data(), 0)))
-      fail(u"the driver refuses a rowset");
-  }
   for (size_t i = 0; i < columns_.size(); ++i) {
     Column& c = columns_[i];
     const Binding& b = plan[i];
