@@ -459,4 +459,54 @@ std::u16string sqliteDateText(const Parameter& p) {
   return p.text;
 }
 
+namespace {
+
+// `text` padded with zeros to `scale` decimals when that is what
+// scaledDecimalValue gives for the double nearest to it: a plain decimal
+// ("1234.5", "-12", no leading zeros, not minus zero) with at most `scale`
+// decimals whose padded form has at most 15 significant digits (then the
+// double lies within 2^-53 of it, far less than half of the last decimal).
+bool padToScale(std::u16string& text, int scale) {
+  size_t i = text[0] == u'-' ? 1 : 0;
+  const size_t wholeStart = i;
+  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+  const size_t whole = i - wholeStart;
+  if (whole == 0 || (whole > 1 && text[wholeStart] == u'0')) return false;
+  size_t decimals = 0;
+  bool nonZero = whole > 1 || text[wholeStart] != u'0';
+  if (i < text.size()) {
+    if (text[i] != u'.') return false;
+    for (++i; i < text.size(); ++i, ++decimals) {
+      if (text[i] < u'0' || text[i] > u'9') return false;
+      nonZero = nonZero || text[i] != u'0';
+    }
+    if (decimals == 0) return false;
+  }
+  const size_t significant = (text[wholeStart] == u'0' ? 0 : whole) + static_cast<size_t>(scale);
+  if (decimals > static_cast<size_t>(scale) || significant > 15 || (wholeStart == 1 && !nonZero)) return false;
+  if (decimals == 0) text += u'.';
+  text.append(static_cast<size_t>(scale) - decimals, u'0');
+  return true;
+}
+
+}  // namespace
+
+Variant sqliteDecimalTextValue(std::u16string text, int scale) {
+  if (scale > 0 && !text.empty() && padToScale(text, scale)) return Variant(std::move(text));
+  char ascii[64];
+  if (scale <= 0 || text.empty() || text.size() > sizeof ascii) return Variant(std::move(text));
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] > 0x7F) return Variant(std::move(text));
+    ascii[i] = static_cast<char>(text[i]);
+  }
+  const char* end = ascii + text.size();
+  int64_t whole = 0;
+  if (auto r = std::from_chars(ascii, end, whole); r.ec == std::errc() && r.ptr == end)
+    return scaledDecimalValue(whole, scale);  // SQLite keeps 1234.00 as the integer 1234
+  double v = 0;
+  if (auto r = std::from_chars(ascii, end, v); r.ec == std::errc() && r.ptr == end && std::isfinite(v))
+    return scaledDecimalValue(v, scale);
+  return Variant(std::move(text));
+}
+
 }  // namespace vorn::rdo

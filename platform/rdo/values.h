@@ -89,4 +89,11 @@ Parameter parameterOf(const Variant& v);
 // the forms SQLite's own date functions write and compare with.
 std::u16string sqliteDateText(const Parameter& p);
 
+// The text of a number that SQLite keeps in a column declared with a scale
+// (numeric(12,2)), as the SQLite ODBC drivers hand it out ("1234.5",
+// "1234", "1.0e+20"): the number with exactly `scale` decimals, as
+// scaledDecimalValue writes it ("1234.50", "1234.00"), the way the native
+// backend reads the same value. Text that is no number stays as it is.
+Variant sqliteDecimalTextValue(std::u16string text, int scale);
+
 }  // namespace vorn::rdo
