@@ -2,6 +2,7 @@
 #include "ini_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -100,10 +101,13 @@ class Watcher {
     return wd;
   }
 
-  // Takes the queued events and untrusts the entries they concern.
+  // Takes the queued events and untrusts the entries they concern. A poll
+  // tells whether any are queued: cheaper than a read that finds none.
   void drain(std::unordered_map<std::string, Cached>& entries) {
-    if (forkedChild.exchange(false)) leaveParent(entries);
+    if (forkedChild.load(std::memory_order_relaxed) && forkedChild.exchange(false)) leaveParent(entries);
     if (fd_ < 0) return;
+    pollfd queued{fd_, POLLIN, 0};
+    if (::poll(&queued, 1, 0) <= 0) return;
     alignas(inotify_event) char buf[4096];
     for (;;) {
       ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -258,6 +262,17 @@ int watchFor(const std::filesystem::path& file) {
   return watcher().watch(folder.empty() ? std::string(".") : folder);
 }
 
+// The cached file when its watch has seen no change since it was last
+// confirmed (within the last second); nullptr when it must be checked.
+// Under cacheMutex.
+const IniDocument* trustedDoc(const std::string& key, int64_t now) {
+  watcher().drain(cache());
+  auto it = cache().find(key);
+  if (it != cache().end() && it->second.trusted && it->second.watch >= 0 && now - it->second.checkedAt < kRecheckNs)
+    return it->second.doc.get();
+  return nullptr;
+}
+
 // The parsed file, from the cache when it is unchanged; nullptr when missing.
 std::shared_ptr<const IniDocument> load(const std::filesystem::path& file) {
   const std::string& key = file.native();
@@ -265,10 +280,7 @@ std::shared_ptr<const IniDocument> load(const std::filesystem::path& file) {
   int watch = -1;
   {
     std::lock_guard lock(cacheMutex);
-    watcher().drain(cache());
-    auto it = cache().find(key);
-    if (it != cache().end() && it->second.trusted && it->second.watch >= 0 && now - it->second.checkedAt < kRecheckNs)
-      return it->second.doc;
+    if (trustedDoc(key, now)) return cache().find(key)->second.doc;
     watch = watchFor(file);
   }
   std::shared_ptr<const IniDocument> doc = check(file, key);
@@ -324,6 +336,11 @@ void forget(const std::filesystem::path& file) {
 
 std::optional<std::u16string> readIniValue(const std::filesystem::path& file, std::u16string_view section,
                                            std::u16string_view key, bool wide) {
+  {
+    // The usual case, looked up under the lock: no reference counted.
+    std::lock_guard lock(cacheMutex);
+    if (const IniDocument* doc = trustedDoc(file.native(), monotonicNs())) return doc->get(section, key, wide);
+  }
   auto doc = load(file);
   if (!doc) return std::nullopt;
   return doc->get(section, key, wide);
