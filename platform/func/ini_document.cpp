@@ -52,6 +52,7 @@ std::basic_string_view<C> trimmed(std::basic_string_view<C> s, bool wide) {
     if constexpr (sizeof(C) > 1) return isBlank(c, wide);
     else return c == ' ' || c == '\t';  // an ideographic blank is never one byte
   };
+  if (s.empty() || (!blank(s.front()) && !blank(s.back()))) return s;  // the usual case
   size_t b = 0, e = s.size();
   while (b < e && blank(s[b])) ++b;
   while (e > b && blank(s[e - 1])) --e;
@@ -103,26 +104,32 @@ bool isAscii(std::string_view bytes) {
 
 // Whether the name of an ASCII section or key line (as parseLine reads it)
 // matches `want` without regard to case, compared in place.
-size_t skipBlanks(std::string_view s, size_t at) {
-  while (at < s.size() && (s[at] == ' ' || s[at] == '\t')) ++at;
-  return at;
-}
-
 bool asciiNameMatches(std::string_view line, bool section, std::u16string_view want) {
-  size_t at = skipBlanks(line, 0);
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  auto skipBlanks = [&] {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  };
+  skipBlanks();
   if (section) {
-    if (at >= line.size() || line[at] != '[') return false;
-    at = skipBlanks(line, at + 1);
+    if (p == end || *p != '[') return false;
+    ++p;
+    skipBlanks();
   }
-  if (want.empty() || line.size() - at < want.size()) return false;
-  for (size_t i = 0; i < want.size(); ++i, ++at) {
-    char16_t c = static_cast<unsigned char>(line[at]);
-    if (c == u'=' && !section) return false;  // a key's name ends at its first "="
-    if (c != want[i] && foldNameChar(c) != foldNameChar(want[i])) return false;
+  const size_t n = want.size();
+  if (n == 0 || static_cast<size_t>(end - p) < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    // An ASCII character folds to ASCII, so only an ASCII letter of the
+    // other case matches besides the character itself.
+    char16_t c = static_cast<unsigned char>(p[i]), w = want[i];
+    if (c != w && ((c | 0x20) != (w | 0x20) || (c | 0x20) < u'a' || (c | 0x20) > u'z')) return false;
   }
-  at = skipBlanks(line, at);
-  if (section) return at < line.size() && at == line.rfind(']');  // a section's name ends at its last "]"
-  return at < line.size() && line[at] == '=';
+  if (!section && std::memchr(p, '=', n)) return false;  // a key's name ends at its first "="
+  p += n;
+  skipBlanks();
+  if (section)  // a section's name ends at its last "]"
+    return p < end && *p == ']' && std::string_view(p + 1, static_cast<size_t>(end - p - 1)).find(']') == std::string_view::npos;
+  return p < end && *p == '=';
 }
 
 // Index hashes: a name's NameIndex hash (the same for every spelling that
@@ -468,7 +475,8 @@ std::optional<std::u16string> IniDocument::get(std::u16string_view section, std:
   // An ASCII value holds no ideographic blank: only the stored form and
   // quotes change it.
   std::string_view v = trimmed(bytes.substr(bytes.find('=') + 1), false);  // a key line holds one
-  std::u16string out(v.begin(), v.end());
+  std::u16string out(v.size(), u'\0');
+  for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<unsigned char>(v[i]);
   if (out.starts_with(kStoredOpen) || inMatchingQuotes(out)) return decodeIniValue(out, wide);
   return out;
 }

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "ini_document.h"
+#include "ready_ring.h"
 #include "vorn/automation/error.h"
 #include "vorn/automation/file_replace.h"
 #include "vorn/automation/ustring.h"
@@ -74,7 +75,8 @@ std::unordered_map<std::string, Cached>& cache() {
 
 // The watches of the folders of cached files (under cacheMutex). One
 // non-blocking inotify descriptor; each read first takes the events queued
-// so far, and an event naming a cached file (or its folder going, or the
+// so far (a ReadyRing on the descriptor tells without a system call that
+// there are none), and an event naming a cached file (or its folder going, or the
 // queue overflowing) sends that file back to the stat check. Files whose
 // folder cannot be watched (VORN_INI_WATCH=0, network and user-space file
 // systems, the watch limit reached, a link as the file) are checked by stat
@@ -101,13 +103,24 @@ class Watcher {
     return wd;
   }
 
-  // Takes the queued events and untrusts the entries they concern. A poll
-  // tells whether any are queued: cheaper than a read that finds none.
+  // Takes the queued events and untrusts the entries they concern. The
+  // ring tells without a system call that none were queued since the
+  // descriptor was last read empty; without it (another thread, or no
+  // ring) a poll tells, cheaper than a read that finds none.
   void drain(std::unordered_map<std::string, Cached>& entries) {
     if (forkedChild.load(std::memory_order_relaxed) && forkedChild.exchange(false)) leaveParent(entries);
-    if (fd_ < 0) return;
-    pollfd queued{fd_, POLLIN, 0};
-    if (::poll(&queued, 1, 0) <= 0) return;
+    if (fd_ < 0 || ring_.quiet()) return;
+    const bool mine = ring_.mine();
+    if (mine && !ring_.collect()) ring_.close();
+    if (!mine || !ring_.isOpen()) {
+      pollfd queued{fd_, POLLIN, 0};
+      if (::poll(&queued, 1, 0) <= 0) return;
+    }
+    readEvents(entries);
+    if (ring_.mine() && !ring_.arm()) ring_.close();
+  }
+
+  void readEvents(std::unordered_map<std::string, Cached>& entries) {
     alignas(inotify_event) char buf[4096];
     for (;;) {
       ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -143,6 +156,7 @@ class Watcher {
       static const int registered = ::pthread_atfork(nullptr, nullptr, [] { forkedChild = true; });
       (void)registered;
       fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      if (fd_ >= 0) ring_.open(fd_);  // else checked by poll
     }
     return enabled_ && fd_ >= 0;
   }
@@ -166,6 +180,7 @@ class Watcher {
   // In a forked child: the inherited descriptor closed unread (its watches
   // stay the parent's), every entry back to the stat check.
   void leaveParent(std::unordered_map<std::string, Cached>& entries) {
+    ring_.close();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     folders_.clear();
@@ -193,6 +208,7 @@ class Watcher {
   }
 
   int fd_ = -1;
+  ReadyRing ring_;    // on fd_, when the kernel gives one
   int enabled_ = -1;  // -1: not read yet
   std::unordered_map<std::string, int> byFolder_;
   std::unordered_map<int, std::string> folders_;

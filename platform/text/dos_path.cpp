@@ -16,6 +16,7 @@
 // section of the registration file, read at each mapping (the registry
 // caches the file until it changes), so an edited table takes effect at once.
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -158,7 +159,7 @@ const std::filesystem::path& HostPathCache::map(std::u16string_view path) {
   const uint64_t version = overridesVersion.load(std::memory_order_acquire);
   Mapped* hit = nullptr;
   for (Mapped& m : mapped_)
-    if (m.path == path) {
+    if (m.path.size() == path.size() && std::memcmp(m.path.data(), path.data(), path.size() * 2) == 0) {
       hit = &m;
       break;
     }

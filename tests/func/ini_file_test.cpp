@@ -169,6 +169,29 @@ TEST_P(IniExternalEdit, EveryEditIsSeenAtTheNextRead) {
 INSTANTIATE_TEST_SUITE_P(WatchedOrByStat, IniExternalEdit, ::testing::Bool(),
                          [](const auto& p) { return p.param ? "Watched" : "ByStat"; });
 
+// The watch is re-armed only by the thread that first read a file; any
+// other thread checks the descriptor itself, and each sees an edit at its
+// next read, whichever reads first.
+TEST_P(IniExternalEdit, EveryThreadSeesAnEditAtItsNextRead) {
+  const auto file = dir / "a.ini";
+  auto inThread = [&] {
+    std::u16string got;
+    std::thread([&] { got = read(u"t:\\a.ini", u"s", u"k"); }).join();
+    return got;
+  };
+  put(file, "[s]\r\nk=one\r\n");
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"one");
+  EXPECT_EQ(inThread(), u"one");
+  for (const char* v : {"two", "three"}) {
+    inChild([&] { put(file, std::string("[s]\r\nk=") + v + "\r\n"); });
+    EXPECT_EQ(inThread(), fromUtf8(v));
+    EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), fromUtf8(v));
+  }
+  inChild([&] { put(file, "[s]\r\nk=four\r\n"); });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"four");
+  EXPECT_EQ(inThread(), u"four");
+}
+
 // Files whose folder cannot be watched while watches are on: a file reached
 // through a symbolic link (its target's folder is elsewhere) and, where
 // permissions hold (not as root), a folder that may not be listed. Both are
