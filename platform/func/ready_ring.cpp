@@ -1,6 +1,7 @@
 // ReadyRing: the io_uring behind the system-call-free readiness check.
 #include "ready_ring.h"
 
+#include <fcntl.h>
 #include <linux/io_uring.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -9,6 +10,17 @@
 
 #include <atomic>
 #include <cstring>
+
+// Kernel headers older than the kernel: the values are fixed by its ABI.
+#ifndef IORING_SETUP_TASKRUN_FLAG
+#define IORING_SETUP_TASKRUN_FLAG (1U << 9)
+#endif
+#ifndef IORING_SETUP_SINGLE_ISSUER
+#define IORING_SETUP_SINGLE_ISSUER (1U << 12)
+#endif
+#ifndef IORING_SETUP_DEFER_TASKRUN
+#define IORING_SETUP_DEFER_TASKRUN (1U << 13)
+#endif
 
 namespace vorn::func {
 
@@ -27,9 +39,10 @@ bool ReadyRing::open(int fd) {
   close();
   io_uring_params p{};
   p.flags = IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_DEFER_TASKRUN | IORING_SETUP_TASKRUN_FLAG;
-  int ring = static_cast<int>(::syscall(__NR_io_uring_setup, 2, &p));  // close-on-exec by design
+  int ring = static_cast<int>(::syscall(__NR_io_uring_setup, 2, &p));
   if (ring < 0) return false;
   ring_ = ring;
+  ::fcntl(ring, F_SETFD, FD_CLOEXEC);  // a program it starts has no use for it
   fd_ = fd;
   if (!(p.features & IORING_FEAT_SINGLE_MMAP)) {
     close();
