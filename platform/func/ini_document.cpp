@@ -47,11 +47,15 @@ std::optional<std::u16string> storedFormValue(std::u16string_view v) {
 }
 
 template <class C>
+bool isBlankOf(C c, bool wide) {
+  if constexpr (sizeof(C) > 1) return isBlank(c, wide);
+  (void)wide;  // an ideographic blank is never one byte
+  return c == ' ' || c == '\t';
+}
+
+template <class C>
 std::basic_string_view<C> trimmed(std::basic_string_view<C> s, bool wide) {
-  auto blank = [wide](C c) {
-    if constexpr (sizeof(C) > 1) return isBlank(c, wide);
-    else return c == ' ' || c == '\t';  // an ideographic blank is never one byte
-  };
+  auto blank = [wide](C c) { return isBlankOf(c, wide); };
   if (s.empty() || (!blank(s.front()) && !blank(s.back()))) return s;  // the usual case
   size_t b = 0, e = s.size();
   while (b < e && blank(s[b])) ++b;
