@@ -110,6 +110,10 @@ class ExportRun {
         bindCancel();
       }
       if (cancelRequested()) return End::Cancelled;
+      if (!rs_) {  // the owner's data control went while events ran
+        remember();
+        return End::Done;
+      }
       writeRecord();
       if (fileFailed_) return End::Done;
       ++count_;

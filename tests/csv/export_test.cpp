@@ -265,6 +265,18 @@ TEST_F(ExportSqlite, CancelAfterFiftyRecordsKeepsThemAndShowsTheGridAgain) {
   EXPECT_EQ(owner_["GridData"]["Columns"](int16_t{0})["Text"].str(), u"N051");  // where the run stopped
 }
 
+TEST_F(ExportSqlite, AResultClosedWhileEventsRunEndsTheRunKeepingTheLinesWritten) {
+  searchAll();
+  setFileName(dir_ / "g.csv");
+  stepClock();
+  // The program closes the data control's result while the export lets
+  // its events run (as closing the form does): the run stops there.
+  host::runtime().post([this] { owner_["DataCtl"]["Recordset"] = Variant(Ref<Dispatch>()); });
+  EXPECT_FALSE(static_cast<bool>(writeCsv()));
+  EXPECT_EQ(prompts(), std::vector<std::u16string>{u"CSV 出力ファイル作成でエラーが発生しました。"});
+  EXPECT_EQ(readBytes(dir_ / "g.csv"), cp(u"\"コード\",\"名前\",\"数量\",\"単価\",\"日付\"\r\n"));
+}
+
 TEST_F(ExportSqlite, ProgressShowsTheCountWithTheSignBlank) {
   searchAll();
   setFileName(dir_ / "p.csv");
