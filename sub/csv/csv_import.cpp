@@ -67,6 +67,20 @@ std::u16string_view blanksTrimmed(std::u16string_view s) {
   return s.substr(b, s.find_last_not_of(u' ') - b + 1);
 }
 
+// Buffers of the record loop, grown once per thread and reused for every
+// record. Reached through a reference from a function that is not inlined:
+// in a shared library the compiler looks a thread_local's address up again
+// at nearly every use otherwise.
+struct RecordBuffers {
+  std::string bytes;
+  std::u16string decoded;
+  std::u16string line;
+};
+[[gnu::noinline]] RecordBuffers& recordBuffers() {
+  thread_local RecordBuffers buffers;
+  return buffers;
+}
+
 int16_t modeOf(std::u16string_view action) {
   for (int16_t m = 0; m < 3; ++m)
     if (action == kActions[m]) return static_cast<int16_t>(m + 1);
@@ -173,8 +187,9 @@ VBool VornSubCls::ChkCSVMode(Variant& fm, Variant& fmown, int32_t& tm, int32_t& 
   Tolerant region;
   text::SequentialFile* in = region.valueOr<text::SequentialFile*>(nullptr, [&] { return &text::files::get(fno); });
   if (!in || region.test([&] { return in->eof(); })) return endWith(kReadFailed);
-  thread_local std::string bytes;  // grown once, reused for every field
-  thread_local std::u16string decoded;
+  RecordBuffers& buffers = recordBuffers();
+  std::string& bytes = buffers.bytes;
+  std::u16string& decoded = buffers.decoded;
   for (int32_t i = -1; i <= itemct - 2; ++i) {
     text::Field field;
     text::Conversion report;
@@ -204,8 +219,8 @@ VBool VornSubCls::WriteCSVLog(Variant& fm, Variant& fmown, int32_t& ct, int32_t&
                               SafeArray& dt, std::u16string& title, int16_t& fno, int16_t& fno2) {
   auto hold = keepAlive();
   Tolerant region;
+  std::u16string& line = recordBuffers().line;
   bool ok = region.step([&] {
-    thread_local std::u16string line;  // grown once, reused for every record
     line.clear();
     if (mode >= 1 && mode <= 3) {
       line += u"\"済\",\"";

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "csv_common.h"
+#include "platform/host/row_source.h"
+#include "shown_text.h"
 #include "vorn/automation/file_replace.h"
 #include "vorn/automation/tolerant.h"
 #include "vorn/automation/ustring.h"
@@ -65,8 +68,11 @@ std::unique_ptr<text::SequentialFile> createOutput(const std::u16string& path) {
 
 // The record loop of one export. The recordset, the grid's columns and the
 // cancel button are looked up once and again after every time pending
-// events ran (a handler may have refreshed the data control); in between
-// each record costs the late-bound calls of its values and nothing else.
+// events ran (a handler may have refreshed the data control). In between,
+// when the grid is the model's own and its recordset offers a row source,
+// each value is read straight from the recordset the grid shows (the same
+// value the column's text would give); otherwise, and for a column whose
+// field is not found, through the column's late-bound text.
 class ExportRun {
  public:
   ExportRun(const HostObject& dialog, const HostObject& owner, text::SequentialFile& out)
@@ -136,16 +142,20 @@ class ExportRun {
   void bindColumns() {
     columns_.clear();
     number_.clear();
+    rows_.reset();
     bool ok = region_.step([&] {
-      Path cols = owner_["GridData"]["Columns"];
+      Path grid = owner_["GridData"];
+      Path cols = grid["Columns"];
       int32_t n = cols["Count"].i32();
       for (int32_t i = 0; i < n; ++i) {
         Ref<Dispatch> c = cols(i).object().ref();
         number_.push_back(c->get(u"Alignment").toI4() == kRightAligned);
         columns_.push_back(std::move(c));
       }
+      rows_ = host::gridRows(*grid.object().ref());
     });
     if (!ok) remember();
+    if (rows_ && rows_->fields.size() != columns_.size()) rows_.reset();
   }
   void bindCancel() {
     cancel_ = region_.valueOr(Ref<Dispatch>(), [&] { return dialog_["CmdCancel"].object().ref(); });
@@ -162,12 +172,15 @@ class ExportRun {
     return region_.test([&] { return !cancel_->invoke(enabledId_, kGet, {}).toBool(); });
   }
 
+  // The column's text: Null, Empty and "not on a record" give "".
   void appendText(size_t i) {
+    int32_t field = rows_ ? rows_->fields[i] : -1;
+    if (field >= 0) {
+      if (rows_->rows->onRecord()) csv::appendShown(line_, rows_->rows->value(field));
+      return;
+    }
     Variant v = columns_[i]->invoke(kDefaultMember, kGet, {});
-    if (const std::u16string* s = v.stringIf())
-      line_ += *s;
-    else
-      line_ += v.toStr();
+    csv::appendShown(line_, v);
   }
   void writeRecord() {
     line_.clear();
@@ -179,9 +192,13 @@ class ExportRun {
         ok = region_.step([&] { appendText(i); });
         line_ += u'"';
       } else if (i == 0) {
+        // The common function's text of the column, given the column's text.
         ok = region_.step([&] {
-          Variant column(columns_[0]);
-          line_ += VornSubCls::funcs().ValToStr(column);
+          size_t start = line_.size();
+          appendText(0);
+          Variant text(line_.substr(start));
+          line_.resize(start);
+          line_ += VornSubCls::funcs().ValToStr(text);
         });
       } else {
         ok = region_.step([&] { appendText(i); });
@@ -206,6 +223,7 @@ class ExportRun {
   bool cancelBound_ = false;
   std::vector<Ref<Dispatch>> columns_;
   std::vector<bool> number_;
+  std::optional<host::GridRows> rows_;
   std::u16string line_;
   text::Conversion lost_;
   int32_t count_ = 0;
