@@ -22,6 +22,8 @@ class MemoryRows final : public RowSource {
     return -1;
   }
   bool onRecord() override { return !rs_->bof() && !rs_->eof(); }
+  bool atEnd() override { return rs_->eof(); }
+  void moveNext() override { rs_->moveNext(); }
   Variant value(int32_t field) override { return rs_->current(field); }
 
  private:

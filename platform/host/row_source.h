@@ -33,6 +33,9 @@ class RowSource {
   virtual int32_t fieldIndex(std::u16string_view name) = 0;
   // Neither BOF nor EOF.
   virtual bool onRecord() = 0;
+  // EOF, and MoveNext.
+  virtual bool atEnd() = 0;
+  virtual void moveNext() = 0;
   // Fields(field).Value of the current record.
   virtual Variant value(int32_t field) = 0;
 };

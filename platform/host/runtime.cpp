@@ -4,10 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "form.h"
@@ -27,20 +24,21 @@ struct Holder {
 thread_local Holder holder;
 
 // The local date and time of a clock second, for loops that read the clock
-// once per record: localtime_r costs far more than the rest, and within
-// one second of the clock and one TZ setting it gives the same answer.
+// once per record: localtime_r costs far more than the rest, and it gives
+// the same answer for the same second as long as the C library's time zone
+// (which only tzset() changes) stays the same.
 struct SecondCache {
   time_t second = -1;
-  std::string tz;
+  long zone = 0;
+  const char* names[2] = {nullptr, nullptr};
   double serial = 0;
 };
 
 double localSerial(time_t second) {
   thread_local SecondCache cache;
   SecondCache& c = cache;
-  const char* tzEnv = std::getenv("TZ");
-  std::string_view tz = tzEnv ? tzEnv : "\x01unset";
-  if (c.second == second && c.tz == tz) return c.serial;
+  if (c.second == second && c.zone == ::timezone && c.names[0] == ::tzname[0] && c.names[1] == ::tzname[1])
+    return c.serial;
   tm local{};
   localtime_r(&second, &local);
   DateParts p;
@@ -51,7 +49,9 @@ double localSerial(time_t second) {
   p.minute = local.tm_min;
   p.second = std::min(local.tm_sec, 59);
   c.second = second;
-  c.tz = tz;
+  c.zone = ::timezone;
+  c.names[0] = ::tzname[0];
+  c.names[1] = ::tzname[1];
   c.serial = makeDate(p).serial;
   return c.serial;
 }

@@ -14,12 +14,20 @@ class ResultsetRows final : public host::RowSource {
   int32_t fieldCount() override { return rs_->columnCount(); }
   int32_t fieldIndex(std::u16string_view name) override { return rs_->columnIndex(name); }
   bool onRecord() override {
-    if (rs_->closed()) RdoResultset::raiseClosed();  // as BOF and EOF answer
+    requireOpen();
     return !rs_->bof() && !rs_->eof();
   }
+  bool atEnd() override {
+    requireOpen();
+    return rs_->eof();
+  }
+  void moveNext() override { rs_->moveNext(); }
   Variant value(int32_t field) override { return rs_->value(field); }
 
  private:
+  void requireOpen() const {
+    if (rs_->closed()) RdoResultset::raiseClosed();  // as BOF and EOF answer
+  }
   Ref<RdoResultset> rs_;
 };
 

@@ -102,7 +102,7 @@ class ExportRun {
         return End::Done;
       }
       bool atEnd = true;
-      if (!region_.step([&] { atEnd = rs_->invoke(eofId_, kGet, {}).toBool(); })) {
+      if (!region_.step([&] { atEnd = direct() ? rows_->rows->atEnd() : rs_->invoke(eofId_, kGet, {}).toBool(); })) {
         remember();  // a recordset that cannot tell its end ends the run
         return End::Done;
       }
@@ -119,7 +119,12 @@ class ExportRun {
       writeRecord();
       if (fileFailed_) return End::Done;
       ++count_;
-      if (!region_.step([&] { rs_->invoke(nextId_, kMethod, {}); })) {
+      if (!region_.step([&] {
+            if (direct())
+              rows_->rows->moveNext();
+            else
+              rs_->invoke(nextId_, kMethod, {});
+          })) {
         remember();
         return End::Done;
       }
@@ -132,6 +137,8 @@ class ExportRun {
 
  private:
   void remember() { failed_ = true; }
+  // The recordset the run walks is the one the grid's row source reads.
+  bool direct() const { return rows_ && rows_->recordset.get() == rs_.get(); }
 
   void bindRecordset() {
     rs_ = region_.valueOr(Ref<Dispatch>(), [&] { return owner_["DataCtl"]["Recordset"].object().ref(); });
