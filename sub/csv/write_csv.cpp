@@ -15,6 +15,7 @@
 
 #include "csv_common.h"
 #include "platform/host/row_source.h"
+#include "record_writer.h"
 #include "shown_text.h"
 #include "vorn/automation/file_replace.h"
 #include "vorn/automation/tolerant.h"
@@ -93,8 +94,22 @@ class ExportRun {
     writeLine();
   }
 
+  // The records, from the current one to the end (or a cancel); every
+  // record read is written before this returns.
   End run() {
+    End end = records();
+    endWriter();
+    return end;
+  }
+
+  bool failed() const { return failed_ || lost_.lost > 0; }
+  bool fileFailed() const { return fileFailed_; }
+  const std::vector<bool>& numberColumns() const { return number_; }
+
+ private:
+  End records() {
     bindRecordset();
+    startWriter();
     int32_t shownSecond = 0;
     for (;;) {
       if (!rs_) {
@@ -112,7 +127,9 @@ class ExportRun {
         shownSecond = second;
         csv::showProgress(dialog_, kProgress, count_);
         bindRecordset();
+        std::vector<bool> before = number_;
         bindColumns();
+        if (number_ != before) startWriter();  // a handler changed the columns
         bindCancel();
       }
       if (cancelRequested()) return End::Cancelled;
@@ -131,11 +148,6 @@ class ExportRun {
     }
   }
 
-  bool failed() const { return failed_ || lost_.lost > 0; }
-  bool fileFailed() const { return fileFailed_; }
-  const std::vector<bool>& numberColumns() const { return number_; }
-
- private:
   void remember() { failed_ = true; }
   // The recordset the run walks is the one the grid's row source reads.
   bool direct() const { return rows_ && rows_->recordset.get() == rs_.get(); }
@@ -179,40 +191,54 @@ class ExportRun {
     return region_.test([&] { return !cancel_->invoke(enabledId_, kGet, {}).toBool(); });
   }
 
-  // The column's text: Null, Empty and "not on a record" give "".
-  void appendText(size_t i) {
-    int32_t field = rows_ ? rows_->fields[i] : -1;
-    if (field >= 0) {
-      if (rows_->rows->onRecord()) csv::appendShown(line_, rows_->rows->value(field));
-      return;
-    }
-    Variant v = columns_[i]->invoke(kDefaultMember, kGet, {});
-    csv::appendShown(line_, v);
+  // Records go to a writer of their own, which turns them into lines.
+  void startWriter() {
+    endWriter();
+    std::vector<bool> quoted;
+    for (bool number : number_) quoted.push_back(!number);
+    writer_.emplace(out_, std::move(quoted));
   }
-  void writeRecord() {
-    line_.clear();
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      if (i > 0) line_ += u',';
-      bool ok;
-      if (!number_[i]) {
-        line_ += u'"';
-        ok = region_.step([&] { appendText(i); });
-        line_ += u'"';
-      } else if (i == 0) {
-        // The common function's text of the column, given the column's text.
-        ok = region_.step([&] {
-          size_t start = line_.size();
-          appendText(0);
-          Variant text(line_.substr(start));
-          line_.resize(start);
-          line_ += VornSubCls::funcs().ValToStr(text);
-        });
-      } else {
-        ok = region_.step([&] { appendText(i); });
-      }
-      if (!ok) remember();
+  void endWriter() {
+    if (!writer_) return;
+    writer_->finish();
+    lost_.lost += writer_->lost();
+    if (writer_->fileFailed()) {
+      remember();
+      fileFailed_ = true;
     }
-    writeLine();
+    writer_.reset();
+  }
+
+  // The value column i shows: the recordset's (Null when it is not on a
+  // record), or the column's late-bound text.
+  Variant shownValue(size_t i) {
+    int32_t field = rows_ ? rows_->fields[i] : -1;
+    if (field >= 0) return rows_->rows->onRecord() ? rows_->rows->value(field) : Variant();
+    return columns_[i]->invoke(kDefaultMember, kGet, {});
+  }
+  static Variant textOf(const Variant& v) {
+    std::u16string text;
+    csv::appendShown(text, v);
+    return Variant(std::move(text));
+  }
+  // What the writer gets for column i: a plain value, or the text of any
+  // other; a number in the first column as the common function's text of
+  // the column's text.
+  Variant fieldValue(size_t i) {
+    Variant v = shownValue(i);
+    if (number_[i] && i == 0) {
+      Variant text = textOf(v);
+      return Variant(VornSubCls::funcs().ValToStr(text));
+    }
+    if (csv::plainValue(v)) return v;
+    return textOf(v);
+  }
+  // A value that fails is written empty and counts as an error of the run.
+  void writeRecord() {
+    Variant* slot = writer_->next();
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (!region_.step([&] { slot[i] = fieldValue(i); })) remember();
+    if (!writer_->commit()) fileFailed_ = true;
   }
   void writeLine() {
     line_ += u"\r\n";
@@ -231,6 +257,7 @@ class ExportRun {
   std::vector<Ref<Dispatch>> columns_;
   std::vector<bool> number_;
   std::optional<host::GridRows> rows_;
+  std::optional<csv::RecordWriter> writer_;
   std::u16string line_;
   text::Conversion lost_;
   int32_t count_ = 0;
