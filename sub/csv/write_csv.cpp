@@ -209,12 +209,14 @@ class ExportRun {
     writer_.reset();
   }
 
-  // The value column i shows: the recordset's (Null when it is not on a
-  // record), or the column's late-bound text.
-  Variant shownValue(size_t i) {
+  // Into `slot`, the value column i shows: the recordset's (Null when it is
+  // not on a record), or the column's late-bound text.
+  void readValue(size_t i, Variant& slot) {
     int32_t field = rows_ ? rows_->fields[i] : -1;
-    if (field >= 0) return rows_->rows->onRecord() ? rows_->rows->value(field) : Variant();
-    return columns_[i]->invoke(kDefaultMember, kGet, {});
+    if (field < 0)
+      slot = columns_[i]->invoke(kDefaultMember, kGet, {});
+    else if (rows_->rows->onRecord())
+      slot = rows_->rows->value(field);
   }
   static Variant textOf(const Variant& v) {
     std::u16string text;
@@ -224,20 +226,23 @@ class ExportRun {
   // What the writer gets for column i: a plain value, or the text of any
   // other; a number in the first column as the common function's text of
   // the column's text.
-  Variant fieldValue(size_t i) {
-    Variant v = shownValue(i);
+  void fieldValue(size_t i, Variant& slot) {
+    readValue(i, slot);
     if (number_[i] && i == 0) {
-      Variant text = textOf(v);
-      return Variant(VornSubCls::funcs().ValToStr(text));
+      Variant text = textOf(slot);
+      slot = Variant(VornSubCls::funcs().ValToStr(text));
+    } else if (!csv::plainValue(slot)) {
+      slot = textOf(slot);
     }
-    if (csv::plainValue(v)) return v;
-    return textOf(v);
   }
   // A value that fails is written empty and counts as an error of the run.
   void writeRecord() {
     Variant* slot = writer_->next();
     for (size_t i = 0; i < columns_.size(); ++i)
-      if (!region_.step([&] { slot[i] = fieldValue(i); })) remember();
+      if (!region_.step([&] { fieldValue(i, slot[i]); })) {
+        slot[i] = Variant();
+        remember();
+      }
     if (!writer_->commit()) fileFailed_ = true;
   }
   void writeLine() {
