@@ -1,12 +1,15 @@
 #include "record_writer.h"
 
+#include <algorithm>
+#include <system_error>
+
 #include "shown_text.h"
 
 namespace vorn::csv {
 
 namespace {
 
-constexpr size_t kBatchRecords = 1024;
+constexpr size_t kBatchValues = 8192;       // per batch: 1,024 records of 8 columns
 constexpr size_t kMaxWaiting = 2;           // full batches not written yet
 constexpr size_t kBlockUnits = 32u << 10;   // lines gathered per write
 
@@ -15,8 +18,11 @@ constexpr size_t kBlockUnits = 32u << 10;   // lines gathered per write
 bool plainValue(const Variant& v) noexcept { return !v.isObject() && !v.isArray() && !v.isMissing(); }
 
 RecordWriter::RecordWriter(text::SequentialFile& out, std::vector<bool> quoted)
-    : out_(out), quoted_(std::move(quoted)), columns_(quoted_.size()) {
-  filling_.resize(kBatchRecords * columns_);
+    : out_(out),
+      quoted_(std::move(quoted)),
+      columns_(quoted_.size()),
+      batchRecords_(std::max<size_t>(1, kBatchValues / std::max<size_t>(1, columns_))) {
+  filling_.resize(batchRecords_ * columns_);
   lines_.reserve(kBlockUnits + 4096);
 }
 
@@ -25,19 +31,30 @@ RecordWriter::~RecordWriter() { finish(); }
 Variant* RecordWriter::next() { return filling_.data() + used_ * columns_; }
 
 bool RecordWriter::commit() {
-  if (++used_ < kBatchRecords) return true;
+  if (++used_ < batchRecords_) return true;
   handOver();
   std::lock_guard hold(lock_);
   return !failed_;
 }
 
 void RecordWriter::handOver() {
+  if (!thread_.joinable() && !alone_) {
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      alone_ = true;  // no thread to be had: written on the caller's thread
+    }
+  }
+  if (alone_) {
+    writeRecords(filling_, used_);
+    used_ = 0;
+    return;
+  }
   std::unique_lock hold(lock_);
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   changed_.wait(hold, [&] { return full_.size() < kMaxWaiting || failed_; });
   full_.push_back({std::move(filling_), used_});
   if (spare_.empty()) {
-    filling_.assign(kBatchRecords * columns_, Variant());
+    filling_.assign(batchRecords_ * columns_, Variant());
   } else {
     filling_ = std::move(spare_.back());
     spare_.pop_back();

@@ -7,10 +7,11 @@
 // Booleans, Null, Empty); anything else it turns into text itself first.
 // The writing side gives each value its text (csv::appendShown), puts text
 // columns in double quotes, ends each line with CR LF and writes the lines
-// through the output file in blocks. Records are handed over in batches;
-// at most two wait at any time, so memory stays flat in the number of
-// records. The thread starts with the first full batch: a short export
-// writes everything at finish(), on the caller's thread.
+// through the output file in blocks. Records are handed over in batches of
+// about 8,192 values; at most two wait at any time, so memory stays flat in
+// the number of records. The thread starts with the first full batch: a
+// short export (or one where no thread can be started) is written on the
+// caller's thread.
 //
 // Private to vornsub.
 #pragma once
@@ -70,6 +71,7 @@ class RecordWriter {
   text::SequentialFile& out_;
   const std::vector<bool> quoted_;
   const size_t columns_;
+  const size_t batchRecords_;
   Batch filling_;
   size_t used_ = 0;  // records of filling_ committed
 
@@ -80,6 +82,7 @@ class RecordWriter {
   bool done_ = false;
   bool failed_ = false;
   std::thread thread_;
+  bool alone_ = false;  // no thread could be started
   bool finished_ = false;
 
   std::u16string lines_;       // the writing side's block of lines
