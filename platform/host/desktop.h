@@ -2,7 +2,8 @@
 //
 // The headless runtime records activations and keystrokes only. When the
 // process runs on a desktop (DISPLAY names an X11 display that can be
-// opened, and the library was built with libxdo), AppActivate also finds
+// opened, and the library was built with libxdo, which with Xlib is loaded
+// at that first use and fails with 5 when missing), AppActivate also finds
 // the top-level windows of other programs there, and keystrokes sent while
 // such a window is active are typed into it. The runtime asks for the
 // desktop once per reset; another desktop host can stand in by the same

@@ -20,12 +20,7 @@
 #include "vorn/automation/ustring.h"
 
 // Xlib last: its macros (Bool, Status, None ...) must not reach our headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-extern "C" {
-#include <xdo.h>
-}
+#include "x11_api.h"
 
 namespace vorn::host {
 
@@ -47,16 +42,28 @@ constexpr Named kNamedKeys[] = {
     {u"Add", "KP_Add"},        {u"Subtract", "KP_Subtract"}, {u"Multiply", "KP_Multiply"}, {u"Divide", "KP_Divide"},
 };
 
-[[noreturn]] void serveClipboard(const char* displayName, const std::string& text, int ready);
+XErrorHandler otherErrors = nullptr;
+
+int skipVanishedWindows(Display* d, XErrorEvent* e) {
+  if (e->error_code == BadWindow) return 0;
+  return otherErrors ? otherErrors(d, e) : 0;
+}
+
+[[noreturn]] void serveClipboard(const X11Api& x11, const char* displayName, const std::string& text, int ready);
 
 class X11Desktop final : public Desktop {
  public:
-  explicit X11Desktop(xdo_t* xdo) : xdo_(xdo), dpy_(xdo->xdpy) {}
-  ~X11Desktop() override { xdo_free(xdo_); }
+  X11Desktop(const X11Api& x11, xdo_t* xdo) : x11_(x11), xdo_(xdo), dpy_(xdo->xdpy) {}
+  ~X11Desktop() override { x11_.xdo_free(xdo_); }
 
   std::optional<std::u16string> activate(std::u16string_view title) override {
     std::vector<std::pair<Window, std::u16string>> all;
+    // Another program's window may close while the walk reads it: its
+    // BadWindow skips that window instead of ending the process.
+    otherErrors = x11_.XSetErrorHandler(skipVanishedWindows);
     collect(DefaultRootWindow(dpy_), 0, all);
+    x11_.XSync(dpy_, False);
+    x11_.XSetErrorHandler(otherErrors);
     const std::pair<Window, std::u16string>* hit = nullptr;
     for (auto& w : all)
       if (namesEqual(w.second, title)) { hit = &w; break; }
@@ -75,13 +82,13 @@ class X11Desktop final : public Desktop {
     std::string bytes = toUtf8(text);
     int ready[2];
     if (pipe(ready) != 0) raise(err::kInvalidProcedureCall, u"Clipboard.SetText");
-    XFlush(dpy_);
+    x11_.XFlush(dpy_);
     const pid_t child = fork();
     if (child == 0) {
       // The owner is a grandchild, so nobody has to wait for it.
       close(ready[0]);
       if (fork() != 0) _exit(0);
-      serveClipboard(DisplayString(dpy_), bytes, ready[1]);
+      serveClipboard(x11_, DisplayString(dpy_), bytes, ready[1]);
     }
     close(ready[1]);
     bool owned = false;
@@ -112,47 +119,47 @@ class X11Desktop final : public Desktop {
       }
       int rc = 0;
       if (mods.empty() && key.size() == 1) {
-        rc = xdo_enter_text_window(xdo_, CURRENTWINDOW, toUtf8(key).c_str(), kKeyDelay);
+        rc = x11_.xdo_enter_text_window(xdo_, CURRENTWINDOW, toUtf8(key).c_str(), kKeyDelay);
       } else {
-        rc = xdo_send_keysequence_window(xdo_, CURRENTWINDOW, (mods + keysymName(key)).c_str(), kKeyDelay);
+        rc = x11_.xdo_send_keysequence_window(xdo_, CURRENTWINDOW, (mods + keysymName(key)).c_str(), kKeyDelay);
       }
       if (rc != 0) raise(err::kInvalidProcedureCall, u"SendKeys " + s);
     }
-    XSync(dpy_, False);
+    x11_.XSync(dpy_, False);
   }
 
  private:
-  static std::string keysymName(std::u16string_view key) {
+  std::string keysymName(std::u16string_view key) const {
     for (const Named& n : kNamedKeys)
       if (n.stroke == key) return n.keysym;
     if (key.size() >= 2 && key[0] == u'F') return toUtf8(key);  // F1 .. F16
     const char16_t c = key.empty() ? u' ' : key[0];
     const KeySym sym = c < 0x100 ? static_cast<KeySym>(c) : static_cast<KeySym>(0x1000000 + c);
-    const char* name = XKeysymToString(sym);
+    const char* name = x11_.XKeysymToString(sym);
     return name ? name : toUtf8(key);
   }
 
   std::u16string titleOf(Window w) {
-    Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
-    Atom netName = XInternAtom(dpy_, "_NET_WM_NAME", False);
+    Atom utf8 = x11_.XInternAtom(dpy_, "UTF8_STRING", False);
+    Atom netName = x11_.XInternAtom(dpy_, "_NET_WM_NAME", False);
     Atom type = 0;
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     std::u16string title;
-    if (XGetWindowProperty(dpy_, w, netName, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success &&
+    if (x11_.XGetWindowProperty(dpy_, w, netName, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success &&
         data && type == utf8 && format == 8)
       title = fromUtf8(std::string_view(reinterpret_cast<char*>(data), n));
-    if (data) XFree(data);
+    if (data) x11_.XFree(data);
     if (!title.empty()) return title;
     XTextProperty prop{};
-    if (XGetWMName(dpy_, w, &prop) && prop.value) {
+    if (x11_.XGetWMName(dpy_, w, &prop) && prop.value) {
       char** list = nullptr;
       int count = 0;
-      if (Xutf8TextPropertyToTextList(dpy_, &prop, &list, &count) == Success && count > 0 && list)
+      if (x11_.Xutf8TextPropertyToTextList(dpy_, &prop, &list, &count) == Success && count > 0 && list)
         title = fromUtf8(list[0]);
-      if (list) XFreeStringList(list);
-      XFree(prop.value);
+      if (list) x11_.XFreeStringList(list);
+      x11_.XFree(prop.value);
     }
     return title;
   }
@@ -162,11 +169,11 @@ class X11Desktop final : public Desktop {
   void collect(Window parent, int depth, std::vector<std::pair<Window, std::u16string>>& out) {
     Window root = 0, up = 0, *kids = nullptr;
     unsigned int n = 0;
-    if (!XQueryTree(dpy_, parent, &root, &up, &kids, &n)) return;
+    if (!x11_.XQueryTree(dpy_, parent, &root, &up, &kids, &n)) return;
     for (unsigned int k = n; k > 0; --k) {
       Window w = kids[k - 1];
       XWindowAttributes a{};
-      if (!XGetWindowAttributes(dpy_, w, &a) || a.map_state != IsViewable) continue;
+      if (!x11_.XGetWindowAttributes(dpy_, w, &a) || a.map_state != IsViewable) continue;
       std::u16string t = titleOf(w);
       if (!t.empty()) {
         out.emplace_back(w, std::move(t));
@@ -174,38 +181,39 @@ class X11Desktop final : public Desktop {
         collect(w, depth + 1, out);
       }
     }
-    if (kids) XFree(kids);
+    if (kids) x11_.XFree(kids);
   }
 
   bool managerActivates() {
-    Atom supported = XInternAtom(dpy_, "_NET_SUPPORTED", False);
-    Atom active = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+    Atom supported = x11_.XInternAtom(dpy_, "_NET_SUPPORTED", False);
+    Atom active = x11_.XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
     Atom type = 0;
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), supported, 0, 4096, False, XA_ATOM, &type, &format, &n,
+    if (x11_.XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), supported, 0, 4096, False, XA_ATOM, &type, &format, &n,
                            &after, &data) == Success &&
         data && format == 32) {
       const auto* atoms = reinterpret_cast<const Atom*>(data);
       for (unsigned long i = 0; i < n && !found; ++i) found = atoms[i] == active;
     }
-    if (data) XFree(data);
+    if (data) x11_.XFree(data);
     return found;
   }
 
   void focus(Window w) {
     if (managerActivates()) {
-      xdo_activate_window(xdo_, w);
-      xdo_wait_for_window_active(xdo_, w, 1);
+      x11_.xdo_activate_window(xdo_, w);
+      x11_.xdo_wait_for_window_active(xdo_, w, 1);
     } else {
-      XRaiseWindow(dpy_, w);
-      XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+      x11_.XRaiseWindow(dpy_, w);
+      x11_.XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
     }
-    XSync(dpy_, False);
+    x11_.XSync(dpy_, False);
   }
 
+  const X11Api& x11_;
   xdo_t* xdo_;
   Display* dpy_;
 };
@@ -213,22 +221,22 @@ class X11Desktop final : public Desktop {
 int quitOnIoError(Display*) { _exit(0); }
 
 // The clipboard owner's life: take CLIPBOARD, report it on `ready`, serve.
-[[noreturn]] void serveClipboard(const char* displayName, const std::string& text, int ready) {
-  XSetIOErrorHandler(quitOnIoError);
-  Display* d = XOpenDisplay(displayName);
+[[noreturn]] void serveClipboard(const X11Api& x11, const char* displayName, const std::string& text, int ready) {
+  x11.XSetIOErrorHandler(quitOnIoError);
+  Display* d = x11.XOpenDisplay(displayName);
   if (!d) _exit(1);
-  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
-  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  const Atom targets = XInternAtom(d, "TARGETS", False);
-  const Atom textAtom = XInternAtom(d, "TEXT", False);
-  XSetSelectionOwner(d, clipboard, w, CurrentTime);
-  if (XGetSelectionOwner(d, clipboard) != w) _exit(1);
+  const Window w = x11.XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = x11.XInternAtom(d, "CLIPBOARD", False);
+  const Atom utf8 = x11.XInternAtom(d, "UTF8_STRING", False);
+  const Atom targets = x11.XInternAtom(d, "TARGETS", False);
+  const Atom textAtom = x11.XInternAtom(d, "TEXT", False);
+  x11.XSetSelectionOwner(d, clipboard, w, CurrentTime);
+  if (x11.XGetSelectionOwner(d, clipboard) != w) _exit(1);
   if (write(ready, "1", 1) != 1) _exit(1);
   close(ready);
   for (;;) {
     XEvent e;
-    XNextEvent(d, &e);
+    x11.XNextEvent(d, &e);
     if (e.type == SelectionClear) _exit(0);
     if (e.type != SelectionRequest) continue;
     const XSelectionRequestEvent& r = e.xselectionrequest;
@@ -241,16 +249,16 @@ int quitOnIoError(Display*) { _exit(0); }
     answer.property = r.property ? r.property : r.target;
     if (r.target == targets) {
       const Atom offered[] = {targets, utf8, XA_STRING, textAtom};
-      XChangeProperty(d, r.requestor, answer.property, XA_ATOM, 32, PropModeReplace,
+      x11.XChangeProperty(d, r.requestor, answer.property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered), 4);
     } else if (r.target == utf8 || r.target == XA_STRING || r.target == textAtom) {
-      XChangeProperty(d, r.requestor, answer.property, r.target == textAtom ? utf8 : r.target, 8, PropModeReplace,
+      x11.XChangeProperty(d, r.requestor, answer.property, r.target == textAtom ? utf8 : r.target, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     } else {
       answer.property = 0;  // refused
     }
-    XSendEvent(d, r.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
-    XFlush(d);
+    x11.XSendEvent(d, r.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
+    x11.XFlush(d);
   }
 }
 
@@ -260,13 +268,14 @@ std::unique_ptr<Desktop> openDesktop() {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return nullptr;
   if (const char* headless = std::getenv("VORN_HEADLESS"); headless && *headless && *headless != '0') return nullptr;
+  const X11Api& x11 = x11Api();
   // Opening first keeps libxdo from reporting a display that is not there.
-  Display* probe = XOpenDisplay(display);
+  Display* probe = x11.XOpenDisplay(display);
   if (!probe) return nullptr;
-  XCloseDisplay(probe);
-  xdo_t* xdo = xdo_new(display);
+  x11.XCloseDisplay(probe);
+  xdo_t* xdo = x11.xdo_new(display);
   if (!xdo) return nullptr;
-  return std::make_unique<X11Desktop>(xdo);
+  return std::make_unique<X11Desktop>(x11, xdo);
 }
 
 }  // namespace vorn::host

@@ -237,8 +237,8 @@ void Runtime::sendKeys(std::u16string_view keys, bool wait) {
 
 Desktop* Runtime::Impl::desktopOrNull() {
   if (!desktopOpened) {
+    desktop = openDesktop();  // a failure to load the X11 libraries repeats at every use
     desktopOpened = true;
-    desktop = openDesktop();
   }
   return desktop.get();
 }
