@@ -302,24 +302,12 @@ void OdbcStatement::bindColumns() {
   }
 }
 
-namespace {
-
-// Exactly `n` digits of `s` from `at`; -1 when one is no digit.
-int digitsAt(std::string_view s, size_t at, size_t n) {
-  int v = 0;
-  for (size_t i = at; i < at + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return -1;
-    v = v * 10 + (s[i] - '0');
-  }
-  return v;
-}
-
-}  // namespace
-
-// An integer or a date in the one form the SQLite drivers write it (what
-// SQLite's own functions write): "-12", "2024-01-05", "13:45:00",
-// "2024-01-05 13:45:00". Anything else (text kept in such a column, a
-// fraction of a second) is none, and is read again typed.
+// An integer in the one form the SQLite drivers write it ("-12"), or a
+// date, a time or both as the native backend reads them (isoDateOf:
+// "2024-01-05", "13:45:00", "2024-01-05 13:45:00.123") when the text has
+// the column's form: a date alone in a date column (the driver reads only
+// the date of "2024-01-05 13:45:00" there), a time alone in a time column.
+// Anything else (text kept in such a column) is none, and is read again typed.
 std::optional<Variant> OdbcStatement::charsValue(const Column& c, std::string_view t) const {
   switch (c.transfer) {
     case Transfer::Long:
@@ -329,27 +317,13 @@ std::optional<Variant> OdbcStatement::charsValue(const Column& c, std::string_vi
       if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;
       return integerValue(c.info.kind, v);  // beyond 32 bits (SQLite's INTEGER has 64): its exact text
     }
-    case Transfer::Date: {
-      if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-      int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
-      if (y < 0 || m < 0 || d < 0 || !validDate(y, m, d)) return std::nullopt;
-      return dateValue(y, m, d);
-    }
-    case Transfer::Time: {
-      if (t.size() != 8 || t[2] != ':' || t[5] != ':') return std::nullopt;
-      int hh = digitsAt(t, 0, 2), mm = digitsAt(t, 3, 2), ss = digitsAt(t, 6, 2);
-      if (hh < 0 || mm < 0 || ss < 0 || hh > 23 || mm > 59 || ss > 59) return std::nullopt;
-      return dateValue(1899, 12, 30, hh, mm, ss);
-    }
+    case Transfer::Date:
+    case Transfer::Time:
     case Transfer::Timestamp: {
-      if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
-        return std::nullopt;
-      int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
-      int hh = digitsAt(t, 11, 2), mm = digitsAt(t, 14, 2), ss = digitsAt(t, 17, 2);
-      if (y < 0 || m < 0 || d < 0 || hh < 0 || mm < 0 || ss < 0 || !validDate(y, m, d) || hh > 23 || mm > 59 ||
-          ss > 59)
-        return std::nullopt;
-      return dateValue(y, m, d, hh, mm, ss);
+      if (c.transfer == Transfer::Date && t.size() != 10) return std::nullopt;
+      if (c.transfer == Transfer::Time && (t.size() < 3 || t[2] != ':')) return std::nullopt;
+      if (std::optional<Date> d = isoDateOf(t)) return Variant(*d);
+      return std::nullopt;
     }
     default: return std::nullopt;
   }
