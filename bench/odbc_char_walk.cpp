@@ -4,10 +4,7 @@
 //   odbc_char_walk [--rowset N] <ODBC connect string> [statement]
 //
 // The connect string gets the keys our ODBC backend adds, so the driver
-// does the same work: StepAPI=1 for a SQLite ODBC driver, and
-// UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0 for the PostgreSQL driver,
-// each only when the connect string does not set it (odbc_walk.cpp adds
-// them the same way).
+// does the same work (odbc_walk_connect.h, shared with odbc_walk).
 //
 // Without --rowset each column has one buffer and SQLFetch brings one row;
 // with --rowset N the columns are bound column-wise to arrays of N values
@@ -20,7 +17,6 @@
 #include <sqlext.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,61 +24,17 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/odbc_walk_connect.h"
 #include "bench/walk_checksum.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return out;
-}
-
-// True when the connect string sets `key` (keys are not case-sensitive).
-bool hasKey(const std::string& connect, std::string_view key) {
-  std::string text = ";" + lower(connect);
-  std::string want = ";" + lower(key);
-  for (size_t at = text.find(want); at != std::string::npos; at = text.find(want, at + 1)) {
-    size_t after = at + want.size();
-    while (after < text.size() && text[after] == ' ') ++after;
-    if (after < text.size() && text[after] == '=') return true;
-  }
-  return false;
-}
-
-std::string withBackendKeys(std::string connect) {
-  std::string driver = lower(connect);
-  size_t at = driver.find("driver");
-  driver = at == std::string::npos ? std::string() : driver.substr(at, driver.find(';', at) - at);
-  auto add = [&](std::string_view key, std::string_view value) {
-    if (hasKey(connect, key)) return;
-    if (!connect.empty() && connect.back() != ';') connect += ';';
-    connect.append(key).append("=").append(value);
-  };
-  if (driver.find("sqlite") != std::string::npos) {
-    add("StepAPI", "1");
-  } else if (driver.find("postgres") != std::string::npos || driver.find("psqlodbc") != std::string::npos) {
-    if (!hasKey(connect, "UseDeclareFetch")) {
-      add("UseDeclareFetch", "1");
-      add("Fetch", "2000");
-    }
-    add("BoolsAsChar", "0");
-  }
-  return connect;
-}
+using vorn::bench::Clock;
+using vorn::bench::lower;
+using vorn::bench::secondsSince;
 
 void diagnose(SQLSMALLINT type, SQLHANDLE h, const char* what) {
-  SQLCHAR state[6] = {}, message[1024] = {};
-  SQLINTEGER native = 0;
-  SQLSMALLINT len = 0;
-  if (SQL_SUCCEEDED(SQLGetDiagRec(type, h, 1, state, &native, message, sizeof message, &len)))
-    std::fprintf(stderr, "odbc_char_walk: %s: %s: %s\n", what, state, message);
-  else
-    std::fprintf(stderr, "odbc_char_walk: %s failed\n", what);
+  vorn::bench::diagnose("odbc_char_walk", type, h, what);
 }
 
 // One column bound as text: `rows` buffers of `width` bytes and their lengths.
@@ -143,24 +95,14 @@ int main(int argc, char** argv) {
     arg += 2;
   }
   if (argc - arg < 1 || argc - arg > 2) return usage();
-  std::string connect = withBackendKeys(argv[arg]);
+  std::string connect = argv[arg];
   std::string statement = argc - arg == 2 ? argv[arg + 1] : "select * from t";
   const size_t rows = rowset ? rowset : 1;
 
   auto t0 = Clock::now();
-  SQLHENV env = SQL_NULL_HENV;
-  SQLHDBC dbc = SQL_NULL_HDBC;
-  SQLHSTMT st = SQL_NULL_HSTMT;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  std::vector<SQLCHAR> cs(connect.begin(), connect.end());
-  cs.push_back(0);
-  if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, cs.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
-    diagnose(SQL_HANDLE_DBC, dbc, "connect");  // the driver's message, never the connect string
-    return 1;
-  }
-  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+  vorn::bench::OdbcHandles odbc;
+  if (!odbc.connect("odbc_char_walk", connect)) return 1;
+  SQLHSTMT st = odbc.st;
   SQLULEN fetched = 0;
   std::vector<SQLUSMALLINT> status(rows, SQL_ROW_SUCCESS);
   if (rowset) {
@@ -226,10 +168,7 @@ int main(int argc, char** argv) {
   }
   double walked = secondsSince(t1);
 
-  SQLFreeHandle(SQL_HANDLE_STMT, st);
-  SQLDisconnect(dbc);
-  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  odbc.disconnect();
   std::printf("rows=%lld", static_cast<long long>(count));
   if (checked) std::printf(" check=%llu", static_cast<unsigned long long>(check.sum));
   std::printf("\n");

@@ -4,10 +4,7 @@
 //   odbc_walk <ODBC connect string> [statement]
 //
 // The connect string gets the keys our ODBC backend adds, so the driver
-// does the same work: StepAPI=1 for a SQLite ODBC driver, and
-// UseDeclareFetch=1;Fetch=2000;BoolsAsChar=0 for the PostgreSQL driver,
-// each only when the connect string does not set it (the driver is known by
-// the DRIVER= value; a DSN's own settings are not looked up here).
+// does the same work (odbc_walk_connect.h, shared with odbc_char_walk).
 //
 // Every column is bound with SQLBindCol by its described type: integers as
 // SQL_C_SLONG (SQL_C_SBIGINT for BIGINT), exact numerics as text
@@ -20,7 +17,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,62 +24,16 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/odbc_walk_connect.h"
 #include "bench/walk_checksum.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vorn::bench::Clock;
+using vorn::bench::lower;
+using vorn::bench::secondsSince;
 
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return out;
-}
-
-// True when the connect string sets `key` (keys are not case-sensitive).
-bool hasKey(const std::string& connect, std::string_view key) {
-  std::string text = ";" + lower(connect);
-  std::string want = ";" + lower(key);
-  for (size_t at = text.find(want); at != std::string::npos; at = text.find(want, at + 1)) {
-    size_t after = at + want.size();
-    while (after < text.size() && text[after] == ' ') ++after;
-    if (after < text.size() && text[after] == '=') return true;
-  }
-  return false;
-}
-
-std::string withBackendKeys(std::string connect) {
-  std::string driver = lower(connect);
-  size_t at = driver.find("driver");
-  driver = at == std::string::npos ? std::string() : driver.substr(at, driver.find(';', at) - at);
-  auto add = [&](std::string_view key, std::string_view value) {
-    if (hasKey(connect, key)) return;
-    if (!connect.empty() && connect.back() != ';') connect += ';';
-    connect.append(key).append("=").append(value);
-  };
-  if (driver.find("sqlite") != std::string::npos) {
-    add("StepAPI", "1");
-  } else if (driver.find("postgres") != std::string::npos || driver.find("psqlodbc") != std::string::npos) {
-    if (!hasKey(connect, "UseDeclareFetch")) {
-      add("UseDeclareFetch", "1");
-      add("Fetch", "2000");
-    }
-    add("BoolsAsChar", "0");
-  }
-  return connect;
-}
-
-void diagnose(SQLSMALLINT type, SQLHANDLE h, const char* what) {
-  SQLCHAR state[6] = {}, message[1024] = {};
-  SQLINTEGER native = 0;
-  SQLSMALLINT len = 0;
-  if (SQL_SUCCEEDED(SQLGetDiagRec(type, h, 1, state, &native, message, sizeof message, &len)))
-    std::fprintf(stderr, "odbc_walk: %s: %s: %s\n", what, state, message);
-  else
-    std::fprintf(stderr, "odbc_walk: %s failed\n", what);
-}
+void diagnose(SQLSMALLINT type, SQLHANDLE h, const char* what) { vorn::bench::diagnose("odbc_walk", type, h, what); }
 
 struct Column {
   std::string name;
@@ -188,23 +138,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: odbc_walk <ODBC connect string> [statement]\n");
     return 2;
   }
-  std::string connect = withBackendKeys(argv[1]);
+  std::string connect = argv[1];
   std::string statement = argc == 3 ? argv[2] : "select * from t";
 
   auto t0 = Clock::now();
-  SQLHENV env = SQL_NULL_HENV;
-  SQLHDBC dbc = SQL_NULL_HDBC;
-  SQLHSTMT st = SQL_NULL_HSTMT;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  std::vector<SQLCHAR> cs(connect.begin(), connect.end());
-  cs.push_back(0);
-  if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, cs.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
-    diagnose(SQL_HANDLE_DBC, dbc, "connect");  // the driver's message, never the connect string
-    return 1;
-  }
-  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+  vorn::bench::OdbcHandles odbc;
+  if (!odbc.connect("odbc_walk", connect)) return 1;
+  SQLHSTMT st = odbc.st;
   std::vector<SQLCHAR> sql(statement.begin(), statement.end());
   sql.push_back(0);
   if (!SQL_SUCCEEDED(SQLExecDirect(st, sql.data(), SQL_NTS))) {
@@ -247,10 +187,7 @@ int main(int argc, char** argv) {
   }
   double walked = secondsSince(t1);
 
-  SQLFreeHandle(SQL_HANDLE_STMT, st);
-  SQLDisconnect(dbc);
-  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  odbc.disconnect();
   std::printf("rows=%lld", static_cast<long long>(rows));
   if (checked) std::printf(" check=%llu", static_cast<unsigned long long>(check.sum));
   std::printf("\n");
