@@ -9,11 +9,12 @@
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/func/vornfunc.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn::frame {
 
 // The thread's one common-function instance.
-class FuncSlot {
+class VORNAUTO_EXPORT FuncSlot {
  public:
   // The instance, created through the class registry on first use; fails
   // with the creation error (429) and stays empty when it cannot be made.
@@ -26,7 +27,7 @@ class FuncSlot {
 };
 
 // The thread's host runtime global services object.
-class GlobalSlot {
+class VORNAUTO_EXPORT GlobalSlot {
  public:
   using Factory = Ref<Dispatch> (*)();
   explicit GlobalSlot(Factory create) : create_(create) {}

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "vorn/export/vornauto.h"
+
 namespace vorn::frame {
 
 // The version the three libraries carry (file and product version too).
@@ -20,7 +22,7 @@ inline constexpr std::u16string_view kVersionSeparator = u"~|~";
 // ("1999.04.17 ver 1.00 " and "2000.11.05 ver 2.00 " followed by the
 // copyright line), three placeholder entries of 44 blanks, and an empty last
 // entry closed by the separator.
-std::u16string componentVersionList(std::u16string_view copyright);
+VORNAUTO_EXPORT std::u16string componentVersionList(std::u16string_view copyright);
 
 }  // namespace vorn::frame
 
@@ -33,7 +35,7 @@ namespace vorn::frame {
 // Hands the caller's five version strings and a component's constants to
 // the common component's SetVer and returns its result; what SetVer writes
 // into the five strings stays there for the caller.
-std::u16string setVersion(VornFuncCls& funcs, std::u16string& ver, std::u16string& verl,
+VORNAUTO_EXPORT std::u16string setVersion(VornFuncCls& funcs, std::u16string& ver, std::u16string& verl,
                           std::u16string& dlltitle, std::u16string& dllcopy, std::u16string& dllverl,
                           std::u16string_view title, std::u16string_view fileName,
                           std::u16string_view copyright);

@@ -19,6 +19,7 @@
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/registry/guid.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
@@ -52,7 +53,7 @@ class ModuleCount {
   ServerModule& m_;
 };
 
-class ClassFactory : public Object {
+class VORNAUTO_EXPORT ClassFactory : public Object {
  public:
   virtual Ref<Dispatch> createInstance() = 0;
   virtual void lockServer(bool lock) = 0;
@@ -77,17 +78,17 @@ namespace server {
 // The entry points of a library serving several classes: registering writes
 // every class (stopping at the first failure), unregistering removes every
 // one, and the class factory is the one of the class asked for.
-int32_t registerServers(std::span<const ServedClass> classes, const void* anchor) noexcept;
-int32_t unregisterServers(std::span<const ServedClass> classes) noexcept;
-int32_t getClassObjectOf(std::span<const ServedClass> classes, ServerModule& module, const VornGuid* clsid,
+VORNAUTO_EXPORT int32_t registerServers(std::span<const ServedClass> classes, const void* anchor) noexcept;
+VORNAUTO_EXPORT int32_t unregisterServers(std::span<const ServedClass> classes) noexcept;
+VORNAUTO_EXPORT int32_t getClassObjectOf(std::span<const ServedClass> classes, ServerModule& module, const VornGuid* clsid,
                          const VornGuid* iid, void** out) noexcept;
 // The bodies of the four entry points; `anchor` is any address inside the
 // library (it finds the library's own path for the registration file).
-int32_t registerServer(const ServerClass& cls, const void* anchor) noexcept;
-int32_t unregisterServer(const ServerClass& cls) noexcept;
-int32_t getClassObject(const ServerClass& cls, ServerModule& module, Ref<Dispatch> (*create)(),
+VORNAUTO_EXPORT int32_t registerServer(const ServerClass& cls, const void* anchor) noexcept;
+VORNAUTO_EXPORT int32_t unregisterServer(const ServerClass& cls) noexcept;
+VORNAUTO_EXPORT int32_t getClassObject(const ServerClass& cls, ServerModule& module, Ref<Dispatch> (*create)(),
                        const VornGuid* clsid, const VornGuid* iid, void** out) noexcept;
-int32_t canUnloadNow(const ServerModule& module) noexcept;
+VORNAUTO_EXPORT int32_t canUnloadNow(const ServerModule& module) noexcept;
 }  // namespace server
 
 }  // namespace vorn

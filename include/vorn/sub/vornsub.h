@@ -18,12 +18,13 @@
 #include "vorn/frame/version.h"
 #include "vorn/func/vornfunc.h"
 #include "vorn/registry/server.h"
+#include "vorn/export/vornsub.h"
 
 namespace vorn {
 
 inline constexpr std::u16string_view kVornSubClsProgId = u"VornSub.VornSubCls";
 
-class VornSubCls : public TableDispatch {
+class VORNSUB_EXPORT VornSubCls : public TableDispatch {
  public:
   VornSubCls();
   ~VornSubCls() override;

@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "vorn/export/vorntext.h"
+
 namespace vorn::text {
 
 // The host path of a component path. A drive letter the table does not name
 // fails with error 76 (path not found) naming the drive.
-std::filesystem::path hostPath(std::u16string_view path);
+VORNTEXT_EXPORT std::filesystem::path hostPath(std::u16string_view path);
 
 // The host path of a component path on a file system that tells names
 // apart by case: every name of the path that does not exist as written is
@@ -21,16 +23,16 @@ std::filesystem::path hostPath(std::u16string_view path);
 // letters, as the drive table and member names match), the first match in
 // code-unit order when several differ only in case. A name found nowhere
 // stays as written, and so does the rest of the path after it.
-std::filesystem::path hostPathAnyCase(std::u16string_view path);
+VORNTEXT_EXPORT std::filesystem::path hostPathAnyCase(std::u16string_view path);
 
 // The folder part of a path, ending with its separator ("" when none):
 // "c:\a\b.ini" gives "c:\a\", "/x/y" gives "/x/", "c:" gives "c:".
-std::u16string pathDir(std::u16string_view path);
+VORNTEXT_EXPORT std::u16string pathDir(std::u16string_view path);
 // The file part: "c:\a\b.ini" gives "b.ini".
-std::u16string pathFile(std::u16string_view path);
+VORNTEXT_EXPORT std::u16string pathFile(std::u16string_view path);
 
 // Drive table access (the configuration's [drives] section; set for tests).
-void setDrive(char16_t letter, std::filesystem::path root);
-void clearDrives();
+VORNTEXT_EXPORT void setDrive(char16_t letter, std::filesystem::path root);
+VORNTEXT_EXPORT void clearDrives();
 
 }  // namespace vorn::text

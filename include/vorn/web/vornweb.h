@@ -15,12 +15,13 @@
 #include "vorn/frame/version.h"
 #include "vorn/func/vornfunc.h"
 #include "vorn/registry/server.h"
+#include "vorn/export/vornweb.h"
 
 namespace vorn {
 
 inline constexpr std::u16string_view kVornWebClsProgId = u"VornWeb.VornWebCls";
 
-class VornWebCls : public TableDispatch {
+class VORNWEB_EXPORT VornWebCls : public TableDispatch {
  public:
   VornWebCls();
   ~VornWebCls() override;
