@@ -2,7 +2,7 @@
 #pragma once
 
 #include "vorn/func/vornfunc.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 #include "vorn/export/vornfunc.h"
 
 namespace vorn {

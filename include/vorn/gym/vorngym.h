@@ -11,9 +11,9 @@
 
 #include "vorn/automation/method_table.h"
 #include "vorn/automation/safearray.h"
-#include "vorn/frame/version.h"
+#include "vorn/component/version.h"
 #include "vorn/func/vornfunc.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 #include "vorn/export/vorngym.h"
 
 namespace vorn {
