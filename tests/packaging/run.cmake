@@ -39,6 +39,16 @@ foreach(f include/vorn/frame include/vorn/registry/server.h include/vorn/validat
     message(FATAL_ERROR "installed, but not for users: ${f}")
   endif()
 endforeach()
+# Every installed header compiles with nothing but the installed tree.
+file(GLOB_RECURSE installed_headers RELATIVE ${PREFIX}/include ${PREFIX}/include/*.h)
+list(SORT installed_headers)
+set(all_headers "")
+foreach(h ${installed_headers})
+  string(APPEND all_headers "#include \"${h}\"\n")
+endforeach()
+file(WRITE ${WORK_DIR}/all_headers.cpp "${all_headers}")
+run(${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I${PREFIX}/include ${WORK_DIR}/all_headers.cpp)
+
 # A component library exports its class and the four entry points, nothing
 # of its internals (every other symbol is hidden).
 find_program(NM nm REQUIRED)
