@@ -46,6 +46,18 @@ void PropertyRead(benchmark::State& state) {
 }
 BENCHMARK(PropertyRead);
 
+// A floor under the property read: one counted reference taken and
+// dropped (an atomic add and an atomic subtract), as the read makes twice:
+// for the root object the path holds and for the control a step yields.
+void CountedReferencePair(benchmark::State& state) {
+  Ref<Dispatch> form = host::loadForm(kForm);
+  for (auto _ : state) {
+    Ref<Dispatch> copy = form;
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+BENCHMARK(CountedReferencePair);
+
 void PropertyWrite(benchmark::State& state) {
   HostObject f = ObjectOf(Variant(host::loadForm(kForm)));
   bool on = false;

@@ -2,8 +2,10 @@
 // (cached) file, and the first read of the file (read and parse); parsing
 // hostile files and the memory they take.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,16 +69,34 @@ void BM_ReadIniFirstRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIniFirstRead);
 
-// The floor under a cached read of a watched file: the non-blocking read of
-// an inotify descriptor with nothing queued, as every such read makes.
+// The floor under a cached read of a watched file: the check of the
+// inotify descriptor with nothing queued that every such read makes (a
+// poll), and the non-blocking read it replaced.
 void BM_EmptyWatchCheck(benchmark::State& state) {
+  int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ::inotify_add_watch(fd, fixture().dir.c_str(), IN_MODIFY);
+  for (auto _ : state) {
+    pollfd queued{fd, POLLIN, 0};
+    benchmark::DoNotOptimize(::poll(&queued, 1, 0));
+  }
+  ::close(fd);
+}
+BENCHMARK(BM_EmptyWatchCheck);
+
+void BM_EmptyWatchRead(benchmark::State& state) {
   int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ::inotify_add_watch(fd, fixture().dir.c_str(), IN_MODIFY);
   alignas(inotify_event) char buf[4096];
   for (auto _ : state) benchmark::DoNotOptimize(::read(fd, buf, sizeof buf));
   ::close(fd);
 }
-BENCHMARK(BM_EmptyWatchCheck);
+BENCHMARK(BM_EmptyWatchRead);
+
+// The cheapest system call, for scale.
+void BM_NullSystemCall(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(::syscall(SYS_getppid));
+}
+BENCHMARK(BM_NullSystemCall);
 
 // The same read with watches off (VORN_INI_WATCH=0): a stat() per read.
 void BM_ReadIniCachedByStat(benchmark::State& state) {

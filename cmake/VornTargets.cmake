@@ -28,6 +28,10 @@ function(vorn_library name)
   target_compile_features(${name} PUBLIC cxx_std_20)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS}
                                 PRIVATE vorn_warnings ${ARG_PRIVATE_DEPS})
+  # Calls inside a library go straight to their function (and may be
+  # inlined) instead of through the symbol table: nothing replaces a
+  # library's own functions from outside.
+  target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
     EXPORT_NAME ${name} INSTALL_RPATH "${VORN_LIBRARY_RUNPATH}"

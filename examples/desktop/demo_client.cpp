@@ -1,5 +1,7 @@
 #include "demo_client.h"
 
+#include "demo_access.h"
+
 #include <sqlite3.h>
 
 #include <fstream>
@@ -19,8 +21,6 @@ namespace vorn::demo {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr char16_t kTitle[] = u"売上照会デモ";
 
 void exec(sqlite3* db, const char* sql) {
   char* err = nullptr;
@@ -51,21 +51,6 @@ Ref<Dispatch> loadWithDatabase(const fs::path& file, const fs::path& db) {
       c["ConnectionString"] = "SQLITE=" + db.string();
     }
   return host::loadForm(j.dump());
-}
-
-Variant prop(Dispatch& d, std::u16string_view name) { return d.invoke(d.idOf(name), kGet, {}); }
-void put(Dispatch& d, std::u16string_view name, Variant v) {
-  std::vector<Variant> args{std::move(v)};
-  d.invoke(d.idOf(name), kPut, args);
-}
-void call(Dispatch& d, std::u16string_view name) { d.invoke(d.idOf(name), kGetOrCall, {}); }
-
-Dispatch& control(Dispatch& form, std::u16string_view name, int index = -1) {
-  std::vector<Variant> args;
-  if (index >= 0) args.emplace_back(static_cast<int16_t>(index));
-  Variant v = form.invoke(form.idOf(name), kGet, args);
-  if (!v.objectIf()) raise(424, std::u16string(name));
-  return *v.objectIf();
 }
 
 }  // namespace
@@ -126,53 +111,99 @@ DemoClient::DemoClient(qt::Desktop& desktop, const fs::path& libDir, const fs::p
   for (const char* lib : {"libvornfunc.so", "libvornsub.so", "libvornrdo.so"}) registry::registerLibrary(libDir / lib);
   sub_ = registry::CreateObject(u"VornSub.VornSubCls");
   rdo_ = registry::CreateObject(u"VornRdo.rdoEngine");
+  func_ = registry::CreateObject(u"VornFunc.VornFuncCls");
 
   host::runtime().setAppTitle(kTitle);
   query_ = loadWithDatabase(formsDir / "query_form.json", db_);
   entry_ = host::loadFormFile(formsDir / "entry_form.json");
   csv_ = host::loadFormFile(formsDir / "csv_dialog.json");
   sql_ = host::loadFormFile(formsDir / "sql_dialog.json");
+  queryLayout_.program = kQueryProgram;
+  queryLayout_.query = true;
+  entryLayout_.program = kEntryProgram;
   std::ofstream(work_ / "pini" / "demo.ini", std::ios::app);
   wire();
 }
 
+std::u16string DemoClient::privateIni() const { return fromUtf8((work_ / "pini").string()) + u"/" + kOperator + u".ini"; }
+
+namespace {
+void onClick(Dispatch& form, std::u16string_view name, std::function<void()> fn) {
+  host::setEventHandler(control(form, name), u"Click", [fn](Dispatch&) { fn(); });
+}
+}  // namespace
+
 void DemoClient::wire() {
-  auto click = [](Dispatch& form, std::u16string_view name, std::function<void()> fn) {
-    host::setEventHandler(control(form, name), u"Click", [fn](Dispatch&) { fn(); });
-  };
-  click(*query_, u"CmdExec", [this] { runQuery(); });
-  click(*query_, u"CmdSQL", [this] { savedConditions(); });
-  click(*query_, u"CmdCSV", [this] { exportCsv(); });
-  click(*query_, u"CmdExit", [this] { host::runtime().unload(*query_); });
-  click(*entry_, u"CmdExec", [this] { runEntry(); });
-  click(*entry_, u"CmdExit", [this] { host::runtime().unload(*entry_); });
-  click(*csv_, u"CmdOK", [this] { runExport(); });
-  click(*sql_, u"CmdCancel", [this] { call(*sql_, u"Hide"); });
-  // Cancel stops a running export (the export reads the button's Enabled
-  // once a record); otherwise it closes the dialog.
-  click(*csv_, u"CmdCancel", [this] {
-    if (exporting_) put(control(*csv_, u"CmdCancel"), u"Enabled", Variant(false));
-    else call(*csv_, u"Hide");
-  });
-  // Closing the dialog during an export is a cancel: the dialog comes back
-  // in its design state, so its new Cancel button is the one turned off,
-  // before the export reads it again (pending events run within DoEvents).
-  host::setEventHandler(*csv_, u"Unload", [this](Dispatch&) {
-    if (!exporting_) return;
-    closedMidExport_ = true;
-    host::runtime().post([this] { put(control(*csv_, u"CmdCancel"), u"Enabled", Variant(false)); });
-  });
+  // Each form wires its controls when it loads: the first Show, and again
+  // after an Unload (closing the window) rebuilt them from the description.
+  host::setEventHandler(*query_, u"Load", [this](Dispatch&) { wireQuery(); });
+  host::setEventHandler(*entry_, u"Load", [this](Dispatch&) { wireEntry(); });
+  host::setEventHandler(*csv_, u"Load", [this](Dispatch&) { wireCsvDialog(); });
+  host::setEventHandler(*sql_, u"Load", [this](Dispatch&) { wireSqlDialog(); });
+  for (Dispatch* f : {query_.get(), entry_.get()})
+    host::setEventHandler(*f, u"Resize", [this](Dispatch& form) { relayout(form); });
+  // Closing the dialog or the query form during an export is a cancel: the
+  // export stops before it reads the next record of a form that is gone.
+  // A closed dialog comes back in its design state, so its new Cancel
+  // button is the one turned off, before the export reads it again
+  // (pending events run within DoEvents).
+  for (Dispatch* f : {csv_.get(), query_.get()})
+    host::setEventHandler(*f, u"Unload", [this](Dispatch& form) {
+      if (!exporting_) return;
+      if (&form == csv_.get()) closedMidExport_ = true;
+      host::runtime().post([this] { put(control(*csv_, u"CmdCancel"), u"Enabled", Variant(false)); });
+    });
   desktop_.setMenuHandler([this](Dispatch& form, const std::u16string& name, int) { menu(form, name); });
 }
 
+void DemoClient::wireQuery() {
+  onClick(*query_, u"CmdExec", [this] { runQuery(); });
+  onClick(*query_, u"CmdSQL", [this] { savedConditions(); });
+  onClick(*query_, u"CmdCSV", [this] { exportCsv(); });
+  onClick(*query_, u"CmdExit", [this] { host::runtime().unload(*query_); });
+  host::setEventHandler(control(*query_, u"ComboSQL"), u"Change", [this](Dispatch& combo) {
+    applyConditions(prop(combo, u"ListIndex").toI4());
+  });
+  put(control(*query_, u"TextTnPs", 0), u"Text", Variant(std::u16string(kOperator)));
+  loadConditions();
+  recordLayout(*query_);
+  restoreSize(*query_);
+}
+
+void DemoClient::wireEntry() {
+  onClick(*entry_, u"CmdExec", [this] { runEntry(); });
+  onClick(*entry_, u"CmdExit", [this] { host::runtime().unload(*entry_); });
+  put(control(*entry_, u"TextTnPs", 0), u"Text", Variant(std::u16string(kOperator)));
+  recordLayout(*entry_);
+  restoreSize(*entry_);
+}
+
+void DemoClient::wireCsvDialog() {
+  onClick(*csv_, u"CmdOK", [this] { runExport(); });
+  // Cancel stops a running export (the export reads the button's Enabled
+  // once a record); otherwise it closes the dialog.
+  onClick(*csv_, u"CmdCancel", [this] {
+    if (exporting_) put(control(*csv_, u"CmdCancel"), u"Enabled", Variant(false));
+    else call(*csv_, u"Hide");
+  });
+}
+
+void DemoClient::wireSqlDialog() {
+  onClick(*sql_, u"CmdOK", [this] { saveConditions(); });
+  onClick(*sql_, u"CmdName", [this] { renameConditions(); });
+  onClick(*sql_, u"CmdDlt", [this] { deleteConditions(); });
+  onClick(*sql_, u"CmdCancel", [this] { call(*sql_, u"Hide"); });
+}
+
 void DemoClient::menu(Dispatch& form, const std::u16string& name) {
-  if (&form != query_.get()) return;
-  if (name == u"IDM_EXEC") runQuery();
+  if (&form != query_.get() && &form != entry_.get()) return;
+  if (name == u"IDM_SAVESIZE") saveSize(form);
+  else if (name == u"IDM_SIZEDEF") zoom(form, 100);
+  else if (name.rfind(u"IDM_SIZE1", 0) == 0 || name == u"IDM_SIZE200") zoom(form, std::stoi(toUtf8(name.substr(8))));
+  else if (&form != query_.get()) return;
+  else if (name == u"IDM_EXEC") runQuery();
   else if (name == u"IDM_CSV") exportCsv();
-  else if (name == u"IDM_SAVESIZE") saveSize();
   else if (name == u"IDM_ABOUT") about();
-  else if (name == u"IDM_SIZEDEF") zoom(100);
-  else if (name.rfind(u"IDM_SIZE1", 0) == 0 || name == u"IDM_SIZE200") zoom(std::stoi(toUtf8(name.substr(8))));
 }
 
 void DemoClient::show() {
@@ -202,17 +233,11 @@ void DemoClient::runQuery() {
   std::vector<Variant> off{fm, Variant(false), Variant(true), Variant(int16_t{3})};
   callSub(u"CtlQueryForm", off);
   std::vector<Variant> run{fm,        Variant(u"*"), Variant(u"売上"), Variant(int16_t{3}), Variant(int32_t{0}),
-                           Variant(ini), Variant(u""), Variant(u""),   Variant(u""),        Variant(u"uriage.exe")};
+                           Variant(ini), Variant(u""), Variant(u""),   Variant(u""),        Variant(std::u16string(kQueryProgram))};
   callSub(u"RunQuerySQL", run);
   std::vector<Variant> on{fm, Variant(true), Variant(true), Variant(int16_t{3})};
   callSub(u"CtlQueryForm", on);
 }
-
-namespace {
-Variant invoke(Dispatch& d, std::u16string_view name, std::vector<Variant> args) {
-  return d.invoke(d.idOf(name), kGetOrCall, args);
-}
-}  // namespace
 
 void DemoClient::runEntry() {
   if (std::u16string fault = databaseFault(db_); !fault.empty()) {
@@ -271,7 +296,7 @@ void DemoClient::runEntry() {
 
 void DemoClient::exportCsv() {
   std::vector<Variant> init{Variant(csv_), Variant(fromUtf8((work_ / "vorn.ini").string())),
-                            Variant(fromUtf8((work_ / "pini" / "demo.ini").string())), Variant(u"uriage.exe")};
+                            Variant(privateIni()), Variant(std::u16string(kQueryProgram))};
   callSub(u"InitCSVDialog", init);
   call(*csv_, u"Show");
   std::vector<Variant> on{Variant(csv_), Variant(true)};
@@ -283,8 +308,8 @@ bool DemoClient::runExport() {
   callSub(u"CtlCSVDialog", off);
   exporting_ = true;
   closedMidExport_ = false;
-  std::vector<Variant> args{Variant(csv_), Variant(query_), Variant(fromUtf8((work_ / "pini" / "demo.ini").string())),
-                            Variant(u"uriage.exe"), Variant(kTitle)};
+  std::vector<Variant> args{Variant(csv_), Variant(query_), Variant(privateIni()),
+                            Variant(std::u16string(kQueryProgram)), Variant(kTitle)};
   const std::optional<Variant> result = callSub(u"WriteCSV", args);
   const bool ok = result && result->toBool();
   exporting_ = false;
@@ -295,29 +320,6 @@ bool DemoClient::runExport() {
   if (closedMidExport_)
     host::runtime().messageBox(prop(control(*csv_, u"LabelMsg"), u"Caption").toStr(), 48, kTitle);
   return ok;
-}
-
-void DemoClient::savedConditions() {
-  // The SQL dialog lists the owner's saved condition names.
-  std::vector<Variant> init{Variant(sql_), Variant(query_), Variant(int16_t{0})};
-  callSub(u"InitSQLDialog", init);
-  call(*sql_, u"Show");
-  std::vector<Variant> on{Variant(sql_), Variant(true)};
-  callSub(u"CtlSQLDialog", on);
-}
-
-void DemoClient::zoom(int percent) {
-  Dispatch& f = *query_;
-  std::vector<Variant> args{Variant(query_), Variant(prop(f, u"Width").toI4()), Variant(prop(f, u"Height").toI4()),
-                            Variant(static_cast<float>(percent) / 100.0f)};
-  callSub(u"ZoomForm", args);
-}
-
-void DemoClient::saveSize() {
-  std::vector<Variant> args{Variant(query_),  Variant(int32_t{0}), Variant(fromUtf8((work_ / "vorn.ini").string())),
-                            Variant(u""),     Variant(u""),        Variant(kTitle),
-                            Variant(u"uriage.exe"), Variant(false)};
-  callSub(u"SavWinSize", args);
 }
 
 void DemoClient::about() {

@@ -52,9 +52,9 @@ std::vector<Step> walk(DemoClient& client, qt::Desktop& desktop, const fs::path&
   desktop.setInteractive(false);
   std::vector<Step> steps;
   Dispatch& form = client.queryForm();
-  auto shoot = [&](const std::string& name) {
+  auto shoot = [&](const std::string& name, Dispatch* of = nullptr) {
     settle();
-    QWidget& w = *desktop.window(form);
+    QWidget& w = *desktop.window(of ? *of : form);
     Step s{name, shotDir / (name + ".png"), screenOf(w), w.grab().toImage().convertToFormat(QImage::Format_RGB32), {}};
     auto* grid = qobject_cast<QTableWidget*>(find(w, "GridData"));
     if (grid && grid->rowCount() > 0 && grid->columnCount() > 1) {
@@ -83,6 +83,20 @@ std::vector<Step> walk(DemoClient& client, qt::Desktop& desktop, const fs::path&
   click("CmdExec");
   shoot("3-query");
 
+  // The conditions saved under a name: the SQL dialog, the name typed, 登録.
+  click("CmdSQL");
+  settle();
+  if (QWidget* dialog = desktop.window(client.sqlDialog())) {
+    if (auto* name = qobject_cast<QLineEdit*>(find(*dialog, "TextNew"))) {
+      name->setFocus();
+      type(name, QStringLiteral("千円以上"));
+    }
+    if (QWidget* ok = find(*dialog, "CmdOK")) QTest::mouseClick(ok, Qt::LeftButton);
+  }
+  shoot("4-saved", &client.sqlDialog());
+  if (QWidget* dialog = desktop.window(client.sqlDialog()))
+    if (QWidget* close = find(*dialog, "CmdCancel")) QTest::mouseClick(close, Qt::LeftButton);
+
   // The CSV dialog: the user types the file name and presses OK.
   click("CmdCSV");
   settle();
@@ -94,16 +108,16 @@ std::vector<Step> walk(DemoClient& client, qt::Desktop& desktop, const fs::path&
     }
     if (QWidget* ok = find(*dialog, "CmdOK")) QTest::mouseClick(ok, Qt::LeftButton);
   }
-  shoot("4-csv");
+  shoot("5-csv");
 
   client.zoom(120);
-  shoot("5-zoom");
+  shoot("6-zoom");
 
   desktop.window(form)->resize(900, 640);
-  shoot("6-resized");
+  shoot("7-resized");
 
   client.about();
-  shoot("7-about");
+  shoot("8-about");
   return steps;
 }
 

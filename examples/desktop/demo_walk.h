@@ -23,8 +23,9 @@ struct Step {
   QRect firstCell;             // the grid's first record, second column, in the window (empty: no records)
 };
 
-// Opens the query form, types the conditions, runs the query, exports CSV,
-// zooms, resizes the window, and shows the about texts; writes
+// Opens the query form, types the conditions, runs the query, saves the
+// conditions under a name in the SQL dialog, exports CSV, zooms, resizes
+// the window, and shows the about texts; writes
 // <shotDir>/<step>.png after each step. Message boxes are answered with
 // their default button (and recorded by the runtime).
 std::vector<Step> walk(DemoClient& client, qt::Desktop& desktop, const std::filesystem::path& shotDir);

@@ -13,6 +13,7 @@ if [[ -n "${DISPLAY:-}" ]]; then
 fi
 shots=${2:-$build/desktop-shots}
 rm -f "$shots"/売上.csv "$shots"/売上.csd  # the export of an earlier walk
+rm -rf "$build/desktop-work/pini"  # and the conditions and sizes it saved
 command -v Xvfb >/dev/null || { echo "no display and no Xvfb (apt-get install xvfb)" >&2; exit 1; }
 fifo=$(mktemp -u) && mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &

@@ -55,12 +55,15 @@ int DateParts::weekday() const {
   return static_cast<int>(((days % 7) + 7 + 4) % 7) + 1;  // 1970-01-01 was a Thursday
 }
 
+int64_t daySerial(int year, int month, int day) noexcept {
+  return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpoch;
+}
+
 Date makeDate(const DateParts& p) {
   if (!validDate(p.year, p.month, p.day) || p.hour < 0 || p.hour > 23 || p.minute < 0 ||
       p.minute > 59 || p.second < 0 || p.second > 59)
     raise(err::kInvalidProcedureCall);
-  double days = static_cast<double>(
-      daysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) - kEpoch);
+  auto days = static_cast<double>(daySerial(p.year, p.month, p.day));
   double t = (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
   return Date{days >= 0 ? days + t : days - t};
 }

@@ -54,7 +54,7 @@ Path Path::operator[](std::u16string_view name) const& {
   return p;
 }
 
-Path Path::operator[](std::u16string_view name) && {
+Path&& Path::operator[](std::u16string_view name) && {
   steps_.add(Step(name));
   return std::move(*this);
 }
@@ -65,7 +65,7 @@ Path Path::operator[](const char* asciiName) const& {
   return p;
 }
 
-Path Path::operator[](const char* asciiName) && {
+Path&& Path::operator[](const char* asciiName) && {
   steps_.add(Step(asciiName));
   return std::move(*this);
 }

@@ -2,7 +2,9 @@
 #include "ini_document.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "vorn/automation/name_index.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/text/codepage.h"
 
@@ -44,53 +46,111 @@ std::optional<std::u16string> storedFormValue(std::u16string_view v) {
   return out;
 }
 
+template <class C>
+bool isBlankOf(C c, bool wide) {
+  if constexpr (sizeof(C) > 1) return isBlank(c, wide);
+  (void)wide;  // an ideographic blank is never one byte
+  return c == ' ' || c == '\t';
+}
+
+template <class C>
+std::basic_string_view<C> trimmed(std::basic_string_view<C> s, bool wide) {
+  auto blank = [wide](C c) { return isBlankOf(c, wide); };
+  if (s.empty() || (!blank(s.front()) && !blank(s.back()))) return s;  // the usual case
+  size_t b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
 // What a line says: a header with its name, a key with its name and value
-// (ASCII blanks around the value trimmed), or nothing.
+// (ASCII blanks around the value trimmed), or nothing. Read from the decoded
+// text, or straight from the bytes of an ASCII line.
+template <class C>
 struct Parsed {
   uint8_t kind = 0;  // 0 none, 1 section, 2 key
-  std::u16string_view name, value;
+  std::basic_string_view<C> name, value;
 };
 
-Parsed parseLine(std::u16string_view text) {
-  std::u16string_view t = trimBlanks(text, true);
-  if (t.empty() || t.front() == u';' || t.front() == u'#') return {};
-  if (t.front() == u'[') {
-    size_t close = t.rfind(u']');
-    if (close == std::u16string_view::npos) return {};
-    return {1, trimBlanks(t.substr(1, close - 1), true), {}};
+template <class C>
+Parsed<C> parseLine(std::basic_string_view<C> text) {
+  using View = std::basic_string_view<C>;
+  View t = trimmed(text, true);
+  if (t.empty() || t.front() == C(';') || t.front() == C('#')) return {};
+  if (t.front() == C('[')) {
+    size_t close = t.rfind(C(']'));
+    if (close == View::npos) return {};
+    return {1, trimmed(t.substr(1, close - 1), true), {}};
   }
-  size_t eq = t.find(u'=');
-  if (eq == std::u16string_view::npos) return {};
-  std::u16string_view name = trimBlanks(t.substr(0, eq), true);
+  size_t eq = t.find(C('='));
+  if (eq == View::npos) return {};
+  View name = trimmed(t.substr(0, eq), true);
   if (name.empty()) return {};
   // The value from the untrimmed line: ideographic blanks at its end are
   // the flag's business, not the parser's.
   size_t valueAt = static_cast<size_t>(t.data() - text.data()) + eq + 1;
-  return {2, name, trimBlanks(text.substr(valueAt), false)};
+  return {2, name, trimmed(text.substr(valueAt), false)};
+}
+Parsed<char16_t> parseLine(const std::u16string& text) { return parseLine(std::u16string_view(text)); }
+
+bool isAscii(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  uint64_t high = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    high |= w;
+  }
+  for (; n > 0; ++p, --n) high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
-uint64_t hashOf(std::u16string_view folded, char16_t tag, uint64_t h = 1469598103934665603ull) {
-  for (char16_t c : folded) h = (h ^ c) * 1099511628211ull;
-  return (h ^ tag) * 1099511628211ull;
+// Whether the name of an ASCII section or key line (as parseLine reads it)
+// matches `want` without regard to case, compared in place.
+bool asciiNameMatches(std::string_view line, bool section, std::u16string_view want) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  auto skipBlanks = [&] {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  };
+  skipBlanks();
+  if (section) {
+    if (p == end || *p != '[') return false;
+    ++p;
+    skipBlanks();
+  }
+  const size_t n = want.size();
+  if (n == 0 || static_cast<size_t>(end - p) < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    // An ASCII character folds to ASCII, so only an ASCII letter of the
+    // other case matches besides the character itself.
+    char16_t c = static_cast<unsigned char>(p[i]), w = want[i];
+    if (c != w && ((c | 0x20) != (w | 0x20) || (c | 0x20) < u'a' || (c | 0x20) > u'z')) return false;
+  }
+  if (!section && std::memchr(p, '=', n)) return false;  // a key's name ends at its first "="
+  p += n;
+  skipBlanks();
+  if (section)  // a section's name ends at its last "]"
+    return p < end && *p == ']' && std::string_view(p + 1, static_cast<size_t>(end - p - 1)).find(']') == std::string_view::npos;
+  return p < end && *p == '=';
 }
-// hashOf of the folded name, folding as it goes.
-uint64_t foldedHashOf(std::u16string_view name, char16_t tag, uint64_t h = 1469598103934665603ull) {
-  for (char16_t c : name) h = (h ^ foldNameChar(c)) * 1099511628211ull;
-  return (h ^ tag) * 1099511628211ull;
+
+// Index hashes: a name's NameIndex hash (the same for every spelling that
+// folds alike), tagged by what it names.
+uint64_t mixed(uint64_t h, uint64_t tag) {
+  h = (h ^ tag) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 31);
 }
-// The hash of "section NUL key" without joining them.
+uint64_t sectionHashOf(std::u16string_view section) { return mixed(NameIndex::hashOf(section), 1); }
+// The hash of section and key together.
 uint64_t keyHashOf(std::u16string_view section, std::u16string_view key) {
-  return hashOf(key, 2, hashOf(section, 0));
+  return mixed(NameIndex::hashOf(key) + 0x632BE59BD9B4E019ull * mixed(NameIndex::hashOf(section), 0), 2);
 }
 
 }  // namespace
 
-std::u16string_view trimBlanks(std::u16string_view s, bool wide) {
-  size_t b = 0, e = s.size();
-  while (b < e && isBlank(s[b], wide)) ++b;
-  while (e > b && isBlank(s[e - 1], wide)) --e;
-  return s.substr(b, e - b);
-}
+std::u16string_view trimBlanks(std::u16string_view s, bool wide) { return trimmed(s, wide); }
 
 std::u16string encodeIniValue(std::u16string_view value) {
   bool plain = std::none_of(value.begin(), value.end(), isControl) &&
@@ -239,8 +299,10 @@ bool IniDocument::sameName(std::u16string_view name, std::u16string_view folded)
 }
 
 std::u16string_view IniDocument::asLookedUp(std::u16string_view name, std::u16string& mapped) const {
-  if (enc_ != IniEncoding::CodePage || std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; }))
-    return name;
+  if (enc_ != IniEncoding::CodePage) return name;
+  char16_t any = 0;
+  for (char16_t c : name) any |= c;
+  if (any < 0x80) return name;
   mapped = text::asWritten(name);
   return mapped;
 }
@@ -251,35 +313,48 @@ bool IniDocument::matches(std::u16string_view fileName, std::u16string_view look
   return namesEqual(asLookedUp(fileName, mapped), lookedUp);
 }
 
+std::vector<IniDocument::Entry>::const_iterator IniDocument::firstOfHash(uint64_t hash) const {
+  if (buckets_.empty()) return index_.end();
+  // The bucket of the hash's top bits holds a few entries at most.
+  auto it = index_.begin() + buckets_[hash >> bucketShift_];
+  while (it != index_.end() && it->hash < hash) ++it;
+  return it;
+}
+
+bool IniDocument::asciiLine(uint32_t line, std::string_view& bytes) const {
+  if (const Line& l = lines_[line]; l.ascii && replaced_.empty()) {  // as parsed
+    bytes = std::string_view(bytes_).substr(l.start, l.length);
+    return true;
+  }
+  if (enc_ != IniEncoding::CodePage && enc_ != IniEncoding::Utf8) return false;
+  bytes = lineBytes(line);
+  return isAscii(bytes);
+}
+
+bool IniDocument::nameMatches(uint32_t line, std::u16string_view lookedUp) const {
+  std::string_view bytes;
+  if (asciiLine(line, bytes)) return asciiNameMatches(bytes, lines_[line].kind == kSection, lookedUp);
+  return matches(parseLine(lineText(line)).name, lookedUp);
+}
+
 const IniDocument::Entry* IniDocument::findSection(std::u16string_view section) const {
   std::u16string mapped;
   std::u16string_view want = asLookedUp(section, mapped);
-  uint64_t h = foldedHashOf(want, 1);
-  auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
-                                 [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
-  for (auto it = b; it != e; ++it)
-    if (lines_[it->line].kind == kSection && matches(parseLine(lineText(it->line)).name, want)) return &*it;
+  uint64_t h = sectionHashOf(want);
+  for (auto it = firstOfHash(h); it != index_.end() && it->hash == h; ++it)
+    if (lines_[it->line].kind == kSection && nameMatches(it->line, want)) return &*it;
   return nullptr;
 }
 
-// The names are hashed and compared folded as they go, without building
-// their folded forms.
-const IniDocument::Entry* IniDocument::findKey(std::u16string_view section, std::u16string_view key,
-                                               std::u16string* keyLine) const {
+// The names are hashed as they are and compared folded as they go; ASCII
+// lines are read from their bytes, without decoding them.
+const IniDocument::Entry* IniDocument::findKey(std::u16string_view section, std::u16string_view key) const {
   std::u16string mappedSection, mappedKey;
   std::u16string_view wantSection = asLookedUp(section, mappedSection), wantKey = asLookedUp(key, mappedKey);
-  uint64_t h = foldedHashOf(wantKey, 2, foldedHashOf(wantSection, 0));
-  auto [b, e] = std::equal_range(index_.begin(), index_.end(), Entry{h, 0, 0},
-                                 [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
-  for (auto it = b; it != e; ++it) {
-    if (lines_[it->line].kind != kKey) continue;
-    std::u16string text = lineText(it->line);
-    if (!matches(parseLine(text).name, wantKey)) continue;
-    bool inSection = it->section == kNone ? wantSection.empty()
-                                          : matches(parseLine(lineText(it->section)).name, wantSection);
-    if (!inSection) continue;
-    if (keyLine) *keyLine = std::move(text);
-    return &*it;
+  uint64_t h = keyHashOf(wantSection, wantKey);
+  for (auto it = firstOfHash(h); it != index_.end() && it->hash == h; ++it) {
+    if (lines_[it->line].kind != kKey || !nameMatches(it->line, wantKey)) continue;
+    if (it->section == kNone ? wantSection.empty() : nameMatches(it->section, wantSection)) return &*it;
   }
   return nullptr;
 }
@@ -308,8 +383,12 @@ IniDocument IniDocument::parse(std::string bytes) {
       std::u16string text = doc.decode(b.substr(pos, end - pos));
       doc.endsBlank_ = trimBlanks(text, true).empty();
       Parsed p = parseLine(text);
-      if (p.kind != 0)
-        doc.lines_.push_back({static_cast<uint32_t>(pos), static_cast<uint32_t>(end - pos), static_cast<Kind>(p.kind)});
+      if (p.kind != 0) {
+        Line l{static_cast<uint32_t>(pos), static_cast<uint32_t>(end - pos), static_cast<Kind>(p.kind)};
+        l.ascii = (doc.enc_ == IniEncoding::CodePage || doc.enc_ == IniEncoding::Utf8) &&
+                  isAscii(b.substr(pos, end - pos));
+        doc.lines_.push_back(l);
+      }
     }
     pos = next;
   }
@@ -347,7 +426,7 @@ void IniDocument::reindex() {
   for (size_t i = 0; i < lines_.size(); ++i)
     if (lines_[i].kind == kSection) {
       std::u16string f = fold(nameOf(static_cast<uint32_t>(i)));
-      headers.push_back({{hashOf(f, 1), static_cast<uint32_t>(i), kNone}, std::move(f)});
+      headers.push_back({{sectionHashOf(f), static_cast<uint32_t>(i), kNone}, std::move(f)});
     }
   std::vector<Candidate> sections = firsts(headers);
   headers = {};
@@ -377,22 +456,42 @@ void IniDocument::reindex() {
   for (auto& c : found) index_.push_back(c.entry);
   std::stable_sort(index_.begin(), index_.end(), [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
   index_.shrink_to_fit();
+  // Where each bucket of hashes starts: about four entries per bucket.
+  buckets_.clear();
+  bucketShift_ = 63;
+  while (bucketShift_ > 32 && (size_t{1} << (64 - bucketShift_)) * 4 < index_.size()) --bucketShift_;
+  buckets_.assign((size_t{1} << (64 - bucketShift_)) + 1, 0);
+  for (size_t b = 0, at = 0; b < buckets_.size(); ++b) {
+    while (at < index_.size() && (index_[at].hash >> bucketShift_) < b) ++at;
+    buckets_[b] = static_cast<uint32_t>(at);
+  }
+  buckets_.shrink_to_fit();
 }
 
 // ---- reading and writing ------------------------------------------------------
 
 std::optional<std::u16string> IniDocument::get(std::u16string_view section, std::u16string_view key,
                                                bool wide) const {
-  std::u16string text;
-  if (!findKey(trimBlanks(section, true), trimBlanks(key, true), &text)) return std::nullopt;
-  return decodeIniValue(parseLine(text).value, wide);
+  const Entry* e = findKey(trimBlanks(section, true), trimBlanks(key, true));
+  if (!e) return std::nullopt;
+  std::string_view bytes;
+  if (!asciiLine(e->line, bytes)) return decodeIniValue(parseLine(lineText(e->line)).value, wide);
+  // An ASCII value holds no ideographic blank: only the stored form and
+  // quotes change it.
+  std::string_view v = trimmed(bytes.substr(bytes.find('=') + 1), false);  // a key line holds one
+  std::u16string out(v.size(), u'\0');
+  for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<unsigned char>(v[i]);
+  if (out.starts_with(kStoredOpen) || inMatchingQuotes(out)) return decodeIniValue(out, wide);
+  return out;
 }
 
 void IniDocument::addLine(size_t at, Kind kind, std::u16string_view text) {
   Line l;
   l.kind = kind;
   l.added = true;
-  std::string b = encode(text, &l.lossy);
+  bool lossy = false;
+  std::string b = encode(text, &lossy);
+  l.lossy = lossy;
   l.start = static_cast<uint32_t>(added_.size());
   l.length = static_cast<uint32_t>(b.size());
   added_ += b;
@@ -519,7 +618,8 @@ bool IniDocument::writable() const {
 
 size_t IniDocument::memoryUse() const {
   return sizeof(*this) + bytes_.capacity() + added_.capacity() + lines_.capacity() * sizeof(Line) +
-         replaced_.capacity() * sizeof(Replacement) + index_.capacity() * sizeof(Entry);
+         replaced_.capacity() * sizeof(Replacement) + index_.capacity() * sizeof(Entry) +
+         buckets_.capacity() * sizeof(uint32_t);
 }
 
 }  // namespace vorn::func

@@ -22,8 +22,8 @@
 // writer stores a value that would not read back as written in the stored
 // form %"...."% (see encodeIniValue).
 //
-// Memory: the file's bytes, 12 bytes per section or key line and 16 per
-// distinct name; other lines (comments, blank lines, text) cost nothing.
+// Memory: the file's bytes, 12 bytes per section or key line and about 17
+// per distinct name; other lines (comments, blank lines, text) cost nothing.
 #pragma once
 
 #include <cstdint>
@@ -98,9 +98,10 @@ class VORNFUNC_INTERNAL IniDocument {
     uint32_t start = 0;   // in bytes_, or in added_ when `added`
     uint32_t length = 0;  // without the line end
     Kind kind = kBlank;
-    bool added = false;   // a line set() made
-    bool lossy = false;   // an added line with characters the encoding could not hold
-    bool removed = false; // a line of the file remove() took out: not written
+    bool added : 1 = false;    // a line set() made
+    bool lossy : 1 = false;    // an added line with characters the encoding could not hold
+    bool removed : 1 = false;  // a line of the file remove() took out: not written
+    bool ascii : 1 = false;    // a line of the file in ASCII, in the code page or UTF-8
   };
   // A line of the file that set() rewrote, found by its place in the file.
   struct Replacement {
@@ -126,8 +127,14 @@ class VORNFUNC_INTERNAL IniDocument {
   void appendEol(std::string& out) const;
   std::u16string fold(std::u16string_view name) const;
   const Entry* findSection(std::u16string_view section) const;
-  // `keyLine` receives the decoded text of the key's line.
-  const Entry* findKey(std::u16string_view section, std::u16string_view key, std::u16string* keyLine = nullptr) const;
+  const Entry* findKey(std::u16string_view section, std::u16string_view key) const;
+  std::vector<Entry>::const_iterator firstOfHash(uint64_t hash) const;
+  // True with the line's bytes when they can be read as ASCII text as they
+  // are (an ASCII line in the code page or UTF-8).
+  bool asciiLine(uint32_t line, std::string_view& bytes) const;
+  // True when the name of a section or key line matches `lookedUp` (from
+  // asLookedUp) without regard to case.
+  bool nameMatches(uint32_t line, std::u16string_view lookedUp) const;
   std::u16string nameOf(uint32_t line) const;
   // The name as a lookup compares it: in a code-page file, the text it
   // reads back as once written (into `mapped`); otherwise itself.
@@ -145,6 +152,8 @@ class VORNFUNC_INTERNAL IniDocument {
   std::vector<Line> lines_;
   std::vector<Replacement> replaced_;
   std::vector<Entry> index_;  // sorted by hash
+  std::vector<uint32_t> buckets_;  // the first entry of each value of a hash's top bits
+  unsigned bucketShift_ = 63;      // hash >> bucketShift_ is its bucket
   size_t keys_ = 0;
   uint32_t bodyStart_ = 0;        // after the mark
   IniEncoding enc_ = IniEncoding::CodePage;

@@ -2,6 +2,7 @@
 #include "ini_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <unordered_map>
 
 #include "ini_document.h"
+#include "ready_ring.h"
 #include "vorn/automation/error.h"
 #include "vorn/automation/file_replace.h"
 #include "vorn/automation/ustring.h"
@@ -73,7 +75,8 @@ std::unordered_map<std::string, Cached>& cache() {
 
 // The watches of the folders of cached files (under cacheMutex). One
 // non-blocking inotify descriptor; each read first takes the events queued
-// so far, and an event naming a cached file (or its folder going, or the
+// so far (a ReadyRing on the descriptor tells without a system call that
+// there are none), and an event naming a cached file (or its folder going, or the
 // queue overflowing) sends that file back to the stat check. Files whose
 // folder cannot be watched (VORN_INI_WATCH=0, network and user-space file
 // systems, the watch limit reached, a link as the file) are checked by stat
@@ -100,10 +103,24 @@ class Watcher {
     return wd;
   }
 
-  // Takes the queued events and untrusts the entries they concern.
+  // Takes the queued events and untrusts the entries they concern. The
+  // ring tells without a system call that none were queued since the
+  // descriptor was last read empty; without it (another thread, or no
+  // ring) a poll tells, cheaper than a read that finds none.
   void drain(std::unordered_map<std::string, Cached>& entries) {
-    if (forkedChild.exchange(false)) leaveParent(entries);
-    if (fd_ < 0) return;
+    if (forkedChild.load(std::memory_order_relaxed) && forkedChild.exchange(false)) leaveParent(entries);
+    if (fd_ < 0 || ring_.quiet()) return;
+    const bool mine = ring_.mine();
+    if (mine && !ring_.collect()) ring_.close();
+    if (!mine || !ring_.isOpen()) {
+      pollfd queued{fd_, POLLIN, 0};
+      if (::poll(&queued, 1, 0) <= 0) return;
+    }
+    readEvents(entries);
+    if (ring_.mine() && !ring_.arm()) ring_.close();
+  }
+
+  void readEvents(std::unordered_map<std::string, Cached>& entries) {
     alignas(inotify_event) char buf[4096];
     for (;;) {
       ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -139,6 +156,7 @@ class Watcher {
       static const int registered = ::pthread_atfork(nullptr, nullptr, [] { forkedChild = true; });
       (void)registered;
       fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      if (fd_ >= 0) ring_.open(fd_);  // else checked by poll
     }
     return enabled_ && fd_ >= 0;
   }
@@ -162,6 +180,7 @@ class Watcher {
   // In a forked child: the inherited descriptor closed unread (its watches
   // stay the parent's), every entry back to the stat check.
   void leaveParent(std::unordered_map<std::string, Cached>& entries) {
+    ring_.close();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     folders_.clear();
@@ -189,6 +208,7 @@ class Watcher {
   }
 
   int fd_ = -1;
+  ReadyRing ring_;    // on fd_, when the kernel gives one
   int enabled_ = -1;  // -1: not read yet
   std::unordered_map<std::string, int> byFolder_;
   std::unordered_map<int, std::string> folders_;
@@ -258,6 +278,17 @@ int watchFor(const std::filesystem::path& file) {
   return watcher().watch(folder.empty() ? std::string(".") : folder);
 }
 
+// The cached file when its watch has seen no change since it was last
+// confirmed (within the last second); nullptr when it must be checked.
+// Under cacheMutex.
+const IniDocument* trustedDoc(const std::string& key, int64_t now) {
+  watcher().drain(cache());
+  auto it = cache().find(key);
+  if (it != cache().end() && it->second.trusted && it->second.watch >= 0 && now - it->second.checkedAt < kRecheckNs)
+    return it->second.doc.get();
+  return nullptr;
+}
+
 // The parsed file, from the cache when it is unchanged; nullptr when missing.
 std::shared_ptr<const IniDocument> load(const std::filesystem::path& file) {
   const std::string& key = file.native();
@@ -265,10 +296,7 @@ std::shared_ptr<const IniDocument> load(const std::filesystem::path& file) {
   int watch = -1;
   {
     std::lock_guard lock(cacheMutex);
-    watcher().drain(cache());
-    auto it = cache().find(key);
-    if (it != cache().end() && it->second.trusted && it->second.watch >= 0 && now - it->second.checkedAt < kRecheckNs)
-      return it->second.doc;
+    if (trustedDoc(key, now)) return cache().find(key)->second.doc;
     watch = watchFor(file);
   }
   std::shared_ptr<const IniDocument> doc = check(file, key);
@@ -324,6 +352,11 @@ void forget(const std::filesystem::path& file) {
 
 std::optional<std::u16string> readIniValue(const std::filesystem::path& file, std::u16string_view section,
                                            std::u16string_view key, bool wide) {
+  {
+    // The usual case, looked up under the lock: no reference counted.
+    std::lock_guard lock(cacheMutex);
+    if (const IniDocument* doc = trustedDoc(file.native(), monotonicNs())) return doc->get(section, key, wide);
+  }
   auto doc = load(file);
   if (!doc) return std::nullopt;
   return doc->get(section, key, wide);

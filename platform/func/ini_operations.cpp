@@ -28,7 +28,8 @@ bool isRegularFile(std::u16string_view componentPath) {
 std::u16string VornFuncImpl::ReadIni(std::u16string& file, std::u16string& section, std::u16string& key,
                                      int16_t& flag) {
   if (func::trimBlanks(file, true).empty()) return {};
-  auto v = func::readIniValue(text::hostPath(file), section, key, flag != 0);
+  thread_local text::HostPathCache paths;
+  auto v = func::readIniValue(paths.map(file), section, key, flag != 0);
   return v ? std::move(*v) : std::u16string{};
 }
 

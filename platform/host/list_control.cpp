@@ -70,8 +70,13 @@ void ListControl::removeItem(int32_t index) {
   if (index < 0 || index >= count()) badListArg(*this, u"RemoveItem", index);
   items.erase(items.begin() + index);
   itemData.erase(itemData.begin() + index);
-  if (listIndex == index) listIndex = -1;
-  else if (listIndex > index) --listIndex;
+  if (listIndex == index) {
+    listIndex = -1;
+    // A drop-down list shows only a selected item; an editable box keeps its text.
+    if (isCombo() && style == 2) edit.setText(u"");
+  } else if (listIndex > index) {
+    --listIndex;
+  }
   newIndex = -1;
 }
 

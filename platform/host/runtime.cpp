@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <ctime>
+#include <utility>
 
 #include "form.h"
 #include "runtime_impl.h"
@@ -23,11 +23,24 @@ struct Holder {
 };
 thread_local Holder holder;
 
-Date systemNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
+// The local date and time of a clock second, for loops that read the clock
+// once per record: localtime_r costs far more than the rest, and it gives
+// the same answer for the same second as long as the C library's time zone
+// (which only tzset() changes) stays the same.
+struct SecondCache {
+  time_t second = -1;
+  long zone = 0;
+  const char* names[2] = {nullptr, nullptr};
+  double serial = 0;
+};
+
+double localSerial(time_t second) {
+  thread_local SecondCache cache;
+  SecondCache& c = cache;
+  if (c.second == second && c.zone == ::timezone && c.names[0] == ::tzname[0] && c.names[1] == ::tzname[1])
+    return c.serial;
   tm local{};
-  localtime_r(&ts.tv_sec, &local);
+  localtime_r(&second, &local);
   DateParts p;
   p.year = local.tm_year + 1900;
   p.month = local.tm_mon + 1;
@@ -35,8 +48,19 @@ Date systemNow() {
   p.hour = local.tm_hour;
   p.minute = local.tm_min;
   p.second = std::min(local.tm_sec, 59);
-  Date d = makeDate(p);
-  d.serial += static_cast<double>(ts.tv_nsec) / 1e9 / 86400.0;
+  c.second = second;
+  c.zone = ::timezone;
+  c.names[0] = ::tzname[0];
+  c.names[1] = ::tzname[1];
+  c.serial = makeDate(p).serial;
+  return c.serial;
+}
+
+Date systemNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  Date d;
+  d.serial = localSerial(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9 / 86400.0;
   return d;
 }
 

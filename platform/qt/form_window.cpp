@@ -149,6 +149,20 @@ void FormWindow::moveEvent(QMoveEvent* e) {
   pushGeometry();
 }
 
+void FormWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  // The window system made this window the active one (a click, a window
+  // manager, a program's request): the form becomes Screen.ActiveForm.
+  if (e->type() != QEvent::ActivationChange || !isActiveWindow() || ctx_.busy) return;
+  try {
+    BusyScope busy(ctx_);
+    if (has(form_, u"SetFocus") && prop(form_, u"Visible").toBool()) call(form_, u"SetFocus");
+  } catch (const AutomationError&) {
+    // A form that refuses the focus (disabled while a command runs) stays
+    // inactive in the model; the window system's choice is not an error.
+  }
+}
+
 void FormWindow::closeEvent(QCloseEvent* e) {
   // Closing the window unloads the form; the model hides it and the next
   // pull hides the window.

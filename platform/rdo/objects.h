@@ -49,6 +49,8 @@ class RdoColumn final : public RdoObject {
  public:
   RdoColumn(RdoResultset* owner, int index, bool fieldCodes) : owner_(owner), index_(index), fieldCodes_(fieldCodes) {}
   const host::MemberTable& table() const override;
+  // Value (the read of every value of a walk) without the table's lookup.
+  Variant invoke(DispId id, uint8_t kind, std::span<Variant> args) override;
   Variant value() const;
   const ColumnInfo& info() const;
   void detach() noexcept { owner_ = nullptr; }
@@ -86,6 +88,9 @@ class RdoResultset final : public RdoObject {
                std::unique_ptr<Statement> executed);
   ~RdoResultset() override;
   const host::MemberTable& table() const override;
+  // rdoColumns(i) and Fields(i) (once per value of a walk) without the
+  // table's lookup.
+  Variant invoke(DispId id, uint8_t kind, std::span<Variant> args) override;
 
   bool bof() const { return bof_; }
   bool eof() const { return eof_; }

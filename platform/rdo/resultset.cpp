@@ -200,7 +200,20 @@ Variant RdoResultset::value(int i) {
 
 Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant> index) {
   if (index.empty()) return Variant(Ref<Dispatch>(view));
-  return Variant(Ref<Dispatch>(&view->item(index[0])));
+  // Counted as an RdoColumn, in line, then handed over without counting again.
+  return Variant(Ref<Dispatch>(Ref<RdoColumn>(&view->item(index[0]))));
+}
+
+// A walk reads rs.Fields(i).Value for every value: these two reads go
+// straight to their code, as the table would send them (a read or call with
+// one index, nothing written); every other use goes through the table.
+Variant RdoResultset::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
+  static const DispId kColumns = table().idOf(u"rdoColumns"), kFields = table().idOf(u"Fields");
+  if (!(kind & kPut) && args.size() == 1) {
+    if (id == kFields) return columnsView(fields_, args);
+    if (id == kColumns || id == kDefaultMember) return columnsView(rdoColumns_, args);
+  }
+  return ModelObject::invoke(id, kind, args);
 }
 
 const host::MemberTable& RdoResultset::table() const {
@@ -264,12 +277,12 @@ int32_t RdoColumns::count() const { return owner().columnCount(); }
 RdoColumn& RdoColumns::item(const Variant& key) {
   RdoResultset& rs = owner();
   int i = -1;
-  if (const std::u16string* name = key.stringIf()) {
-    i = rs.columnIndex(*name);
-    if (i < 0) host::raiseItemNotFound(u"rdoColumns(\"" + *name + u"\")");
-  } else if (const auto* small = key.getIf<int16_t>()) {
+  if (const auto* small = key.getIf<int16_t>()) {  // a position, as a walk gives it
     i = *small;
     if (i < 0 || i >= rs.columnCount()) host::raiseItemNotFound(u"rdoColumns(" + host::numberText(i) + u")");
+  } else if (const std::u16string* name = key.stringIf()) {
+    i = rs.columnIndex(*name);
+    if (i < 0) host::raiseItemNotFound(u"rdoColumns(\"" + *name + u"\")");
   } else {
     i = host::toIndex(key);
     if (i < 0 || i >= rs.columnCount()) host::raiseItemNotFound(u"rdoColumns(" + host::numberText(i) + u")");
@@ -296,6 +309,12 @@ RdoResultset& RdoColumn::owner() const {
 const ColumnInfo& RdoColumn::info() const { return owner().column(index_); }
 
 Variant RdoColumn::value() const { return owner().value(index_); }
+
+Variant RdoColumn::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
+  static const DispId kValue = table().idOf(u"Value");
+  if ((id == kValue || id == kDefaultMember) && !(kind & kPut) && args.empty()) return value();
+  return ModelObject::invoke(id, kind, args);
+}
 
 const host::MemberTable& RdoColumn::table() const {
   static const host::MemberTable t =

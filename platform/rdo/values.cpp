@@ -90,48 +90,53 @@ std::u16string timestampText(int year, int month, int day, int hour, int minute,
   return asciiText(buf);
 }
 
-// Exactly `count` digits at s[i...].
-bool digits(std::u16string_view s, size_t& i, size_t count, int& out) {
+// Exactly `count` digits at s[i...]. The date readers take UTF-16 text and
+// 8-bit text (UTF-8 or ASCII, as a driver hands it out) alike.
+template <class View>
+bool digits(View s, size_t& i, size_t count, int& out) {
   if (i + count > s.size()) return false;
   out = 0;
   for (size_t k = 0; k < count; ++k) {
-    char16_t c = s[i + k];
-    if (c < u'0' || c > u'9') return false;
-    out = out * 10 + (c - u'0');
+    auto c = s[i + k];
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + (c - '0');
   }
   i += count;
   return true;
 }
 
-bool expect(std::u16string_view s, size_t& i, char16_t c) {
-  if (i >= s.size() || s[i] != c) return false;
+template <class View>
+bool expect(View s, size_t& i, char c) {
+  if (i >= s.size() || s[i] != static_cast<typename View::value_type>(c)) return false;
   ++i;
   return true;
 }
 
 // "hh:mm", "hh:mm:ss" or "hh:mm:ss.fff" from s[i] to the end.
-bool readTime(std::u16string_view s, size_t& i, DateParts& p) {
-  if (!digits(s, i, 2, p.hour) || !expect(s, i, u':') || !digits(s, i, 2, p.minute)) return false;
+template <class View>
+bool readTime(View s, size_t& i, DateParts& p) {
+  if (!digits(s, i, 2, p.hour) || !expect(s, i, ':') || !digits(s, i, 2, p.minute)) return false;
   p.second = 0;
   if (i == s.size()) return true;
-  if (!expect(s, i, u':') || !digits(s, i, 2, p.second)) return false;
+  if (!expect(s, i, ':') || !digits(s, i, 2, p.second)) return false;
   if (i == s.size()) return true;
-  if (!expect(s, i, u'.') || i == s.size()) return false;
-  while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') ++i;  // fractions of a second are dropped
+  if (!expect(s, i, '.') || i == s.size()) return false;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;  // fractions of a second are dropped
   return i == s.size();
 }
 
-std::optional<DateParts> parseIsoDate(std::u16string_view s) {
+template <class View>
+std::optional<DateParts> parseIsoDate(View s) {
   DateParts p;
   size_t i = 0;
-  if (s.size() >= 5 && s[2] == u':') {  // a time alone: the time of day of date zero
+  if (s.size() >= 5 && s[2] == ':') {  // a time alone: the time of day of date zero
     if (!readTime(s, i, p)) return std::nullopt;
   } else {
-    if (!digits(s, i, 4, p.year) || !expect(s, i, u'-') || !digits(s, i, 2, p.month) ||
-        !expect(s, i, u'-') || !digits(s, i, 2, p.day))
+    if (!digits(s, i, 4, p.year) || !expect(s, i, '-') || !digits(s, i, 2, p.month) ||
+        !expect(s, i, '-') || !digits(s, i, 2, p.day))
       return std::nullopt;
     if (i < s.size()) {
-      if (s[i] != u' ' && s[i] != u'T') return std::nullopt;
+      if (s[i] != ' ' && s[i] != 'T') return std::nullopt;
       ++i;
       if (!readTime(s, i, p)) return std::nullopt;
     }
@@ -223,8 +228,46 @@ Variant floatValue(ColumnKind kind, double v) {
 
 Variant decimalValue(std::u16string text) { return Variant(std::move(text)); }
 
+namespace {
+
+// v with exactly `scale` decimals (0 to 6), without the general conversion,
+// when that text is certain: v * 10^scale rounds once (an error of at most
+// |x| * 2^-53), so when x lies further than that from the middle between two
+// integers, the nearest integer to x is the nearest to the exact product,
+// the digits the general conversion gives. The text is written backwards to
+// the end of `out`; the answer is where it starts, or nullptr near such a
+// tie, beyond 2^53, and for a negative value that rounds to zero ("-0.00").
+constexpr size_t kQuickScaledSize = 32;  // sign, 16 digits, the point, up to 6 leading zeros
+char16_t* quickScaledText(double v, int scale, char16_t (&out)[kQuickScaledSize]) {
+  static constexpr double kPow[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  if (scale < 0 || scale > 6) return nullptr;
+  double x = v * kPow[scale];
+  if (!(std::fabs(x) < 9007199254740992.0)) return nullptr;
+  auto whole = static_cast<double>(static_cast<int64_t>(x));  // exact below 2^53; the floor follows
+  if (whole > x) whole -= 1;
+  double fraction = x - whole;  // exact
+  if (std::fabs(fraction - 0.5) <= std::fabs(x) * 0x1p-52 + 0x1p-60) return nullptr;
+  auto n = static_cast<int64_t>(fraction > 0.5 ? whole + 1 : whole);
+  if (n == 0 && v < 0) return nullptr;
+  auto m = static_cast<uint64_t>(n < 0 ? -n : n);
+  char16_t* p = out + kQuickScaledSize;
+  for (int k = 0; k < scale; ++k, m /= 10) *--p = static_cast<char16_t>(u'0' + m % 10);
+  if (scale > 0) *--p = u'.';
+  do {
+    *--p = static_cast<char16_t>(u'0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (n < 0) *--p = u'-';
+  return p;
+}
+
+}  // namespace
+
 Variant scaledDecimalValue(double v, int scale) {
   if (!std::isfinite(v)) return Variant(v);
+  char16_t quick[kQuickScaledSize];
+  if (const char16_t* text = quickScaledText(v, scale, quick))
+    return Variant(std::u16string(text, static_cast<size_t>(quick + kQuickScaledSize - text)));
   char buf[400];  // the longest fixed form of a double, and up to 60 decimals
   if (v == 0) v = 0;  // -0 writes as 0
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(scale, 0, 60));
@@ -245,8 +288,24 @@ Variant dateValue(int year, int month, int day, int hour, int minute, int second
 }
 
 Variant dateTextValue(std::u16string text) {
-  if (auto p = parseIsoDate(text)) return Variant(makeDate(*p));
+  if (auto p = parseIsoDate(std::u16string_view(text))) return Variant(makeDate(*p));
   return Variant(std::move(text));
+}
+
+std::optional<Date> isoDateOf(std::string_view text) {
+  // A date alone ("2024-01-05"), what a DATE column holds, read at once.
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[k])) - unsigned{'0'}; };
+    const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
+    if (std::max({y0, y1, y2, y3, m0, m1, d0, d1}) > 9)
+      return std::nullopt;
+    auto year = static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+    auto month = static_cast<int>(m0 * 10 + m1), day = static_cast<int>(d0 * 10 + d1);
+    if (!validDate(year, month, day)) return std::nullopt;
+    return Date{static_cast<double>(daySerial(year, month, day))};  // as makeDate gives midnight
+  }
+  if (auto p = parseIsoDate(text)) return makeDate(*p);
+  return std::nullopt;
 }
 
 Variant binaryValue(std::span<const uint8_t> bytes) {
@@ -398,6 +457,56 @@ std::u16string sqliteDateText(const Parameter& p) {
   if (!hasTime) return p.text.substr(0, 10);
   if (dayZero) return p.text.substr(11);
   return p.text;
+}
+
+namespace {
+
+// `text` padded with zeros to `scale` decimals when that is what
+// scaledDecimalValue gives for the double nearest to it: a plain decimal
+// ("1234.5", "-12", no leading zeros, not minus zero) with at most `scale`
+// decimals whose padded form has at most 15 significant digits (then the
+// double lies within 2^-53 of it, far less than half of the last decimal).
+bool padToScale(std::u16string& text, int scale) {
+  size_t i = text[0] == u'-' ? 1 : 0;
+  const size_t wholeStart = i;
+  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+  const size_t whole = i - wholeStart;
+  if (whole == 0 || (whole > 1 && text[wholeStart] == u'0')) return false;
+  size_t decimals = 0;
+  bool nonZero = whole > 1 || text[wholeStart] != u'0';
+  if (i < text.size()) {
+    if (text[i] != u'.') return false;
+    for (++i; i < text.size(); ++i, ++decimals) {
+      if (text[i] < u'0' || text[i] > u'9') return false;
+      nonZero = nonZero || text[i] != u'0';
+    }
+    if (decimals == 0) return false;
+  }
+  const size_t significant = (text[wholeStart] == u'0' ? 0 : whole) + static_cast<size_t>(scale);
+  if (decimals > static_cast<size_t>(scale) || significant > 15 || (wholeStart == 1 && !nonZero)) return false;
+  if (decimals == 0) text += u'.';
+  text.append(static_cast<size_t>(scale) - decimals, u'0');
+  return true;
+}
+
+}  // namespace
+
+Variant sqliteDecimalTextValue(std::u16string text, int scale) {
+  if (scale > 0 && !text.empty() && padToScale(text, scale)) return Variant(std::move(text));
+  char ascii[64];
+  if (scale <= 0 || text.empty() || text.size() > sizeof ascii) return Variant(std::move(text));
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] > 0x7F) return Variant(std::move(text));
+    ascii[i] = static_cast<char>(text[i]);
+  }
+  const char* end = ascii + text.size();
+  int64_t whole = 0;
+  if (auto r = std::from_chars(ascii, end, whole); r.ec == std::errc() && r.ptr == end)
+    return scaledDecimalValue(whole, scale);  // SQLite keeps 1234.00 as the integer 1234
+  double v = 0;
+  if (auto r = std::from_chars(ascii, end, v); r.ec == std::errc() && r.ptr == end && std::isfinite(v))
+    return scaledDecimalValue(v, scale);
+  return Variant(std::move(text));
 }
 
 }  // namespace vorn::rdo

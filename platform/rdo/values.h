@@ -31,8 +31,8 @@ VORNRDO_INTERNAL Variant integerValue(ColumnKind kind, int64_t v);
 VORNRDO_INTERNAL Variant floatValue(ColumnKind kind, double v);
 // A number stored in a column declared with a scale (numeric(12,2)) as the
 // text a server's decimal type gives: exactly `scale` decimals ("4500.50").
-Variant scaledDecimalValue(double v, int scale);
-Variant scaledDecimalValue(int64_t v, int scale);
+VORNRDO_INTERNAL Variant scaledDecimalValue(double v, int scale);
+VORNRDO_INTERNAL Variant scaledDecimalValue(int64_t v, int scale);
 Variant decimalValue(std::u16string text);
 // Parts that no Date can hold (a year before 100, a month 0) give the text
 // "yyyy-mm-dd hh:mm:ss", so a row is never unreadable for one odd value.
@@ -40,6 +40,10 @@ VORNRDO_INTERNAL Variant dateValue(int year, int month, int day, int hour = 0, i
 // Date or timestamp text as databases write it ("2024-01-05", "2024-01-05 13:45:00",
 // "2024-01-05T13:45:00.123", "13:45:00"); anything else stays the text it was.
 VORNRDO_INTERNAL Variant dateTextValue(std::u16string text);
+// The Date of 8-bit text (UTF-8 or ASCII, as a driver hands it out) in the
+// forms dateTextValue reads; none when the text is no date, which then
+// stays text. Nothing is allocated.
+VORNRDO_INTERNAL std::optional<Date> isoDateOf(std::string_view text);
 VORNRDO_INTERNAL Variant binaryValue(std::span<const uint8_t> bytes);
 
 // The kind of a declared column type name ("INTEGER", "varchar(20)",
@@ -85,5 +89,12 @@ VORNRDO_INTERNAL Parameter parameterOf(const Variant& v);
 // day alone (the date of day zero) "hh:mm:ss", both "yyyy-mm-dd hh:mm:ss",
 // the forms SQLite's own date functions write and compare with.
 std::u16string sqliteDateText(const Parameter& p);
+
+// The text of a number that SQLite keeps in a column declared with a scale
+// (numeric(12,2)), as the SQLite ODBC drivers hand it out ("1234.5",
+// "1234", "1.0e+20"): the number with exactly `scale` decimals, as
+// scaledDecimalValue writes it ("1234.50", "1234.00"), the way the native
+// backend reads the same value. Text that is no number stays as it is.
+VORNRDO_INTERNAL Variant sqliteDecimalTextValue(std::u16string text, int scale);
 
 }  // namespace vorn::rdo

@@ -15,6 +15,8 @@
 // The drive table: letters set with setDrive() first, then the [drives]
 // section of the registration file, read at each mapping (the registry
 // caches the file until it changes), so an edited table takes effect at once.
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,6 +41,9 @@ std::map<char, std::filesystem::path>& overrides() {
   static auto* m = new std::map<char, std::filesystem::path>();  // lives to process end
   return *m;
 }
+// Counts the changes of the letters set with setDrive (under driveMutex;
+// read without it by the mapping caches).
+std::atomic<uint64_t> overridesVersion{1};
 
 std::string trimBlanks(std::string s) {
   size_t b = s.find_first_not_of(" \t");
@@ -47,23 +52,29 @@ std::string trimBlanks(std::string s) {
   return s.substr(b, e - b + 1);
 }
 
-// The folder of a drive letter, as text (a path object is built only when
-// a path is mapped anew).
-std::optional<std::string> driveRoot(char16_t letter) {
+// The folder of a drive letter, as text, and whether a letter set with
+// setDrive gave it (then `version` is the overrides' version it was read at).
+struct DriveFolder {
+  std::string root;
+  bool overridden = false;
+  uint64_t version = 0;
+};
+
+std::optional<DriveFolder> driveFolder(char16_t letter) {
   char l = lowerAscii(static_cast<char>(letter));
   {
     std::lock_guard lock(driveMutex);
     auto& m = overrides();
     if (auto it = m.find(l); it != m.end()) {
       if (it->second.empty()) return std::nullopt;
-      return it->second.native();
+      return DriveFolder{it->second.native(), true, overridesVersion.load(std::memory_order_relaxed)};
     }
   }
   for (char key : {l, static_cast<char>(l - 'a' + 'A')}) {
     if (auto v = registry::setting("drives", std::string(1, key))) {
       std::string root = trimBlanks(*v);
       if (root.empty()) return std::nullopt;
-      return root;
+      return DriveFolder{std::move(root)};
     }
   }
   return std::nullopt;
@@ -135,38 +146,51 @@ size_t fileStart(std::u16string_view p) {
   return hasDrive(p) ? 2 : 0;
 }
 
-// The last drive-letter paths mapped, with the drive's folder each used: a
-// path is mapped again only when the table now gives its drive another
-// folder (or none), so an edited table still takes effect at once.
-struct MappedPath {
-  std::u16string path;
-  std::string root;
-  std::filesystem::path host;
-};
-constexpr size_t kMappedPaths = 64;
-std::mutex mappedMutex;
-std::vector<MappedPath>& mappedPaths() {
-  static auto* v = new std::vector<MappedPath>();  // lives to process end
-  return *v;
+std::filesystem::path mapDrivePath(std::u16string_view path, std::string root) {
+  return join(std::filesystem::path(std::move(root)), path.substr(2));
 }
 
-std::filesystem::path mapDrivePath(std::u16string_view path) {
-  auto root = driveRoot(path[0]);
-  if (!root) raise(err::kPathNotFound, std::u16string(path.substr(0, 2)));
-  std::lock_guard lock(mappedMutex);
-  auto& mapped = mappedPaths();
-  for (const MappedPath& m : mapped)
-    if (m.path == path && m.root == *root) return m.host;
-  std::filesystem::path host = join(std::filesystem::path(*root), path.substr(2));
-  if (mapped.size() >= kMappedPaths) mapped.erase(mapped.begin());
-  mapped.push_back({std::u16string(path), std::move(*root), host});
-  return host;
-}
+std::filesystem::path mapPath(std::u16string_view path);
 
 }  // namespace
 
+const std::filesystem::path& HostPathCache::map(std::u16string_view path) {
+  if (!hasDrive(path)) return other_ = mapPath(path);
+  const uint64_t version = overridesVersion.load(std::memory_order_acquire);
+  Mapped* hit = nullptr;
+  for (Mapped& m : mapped_)
+    if (m.path.size() == path.size() && std::memcmp(m.path.data(), path.data(), path.size() * 2) == 0) {
+      hit = &m;
+      break;
+    }
+  // A folder a letter set with setDrive gave stays while no letter is set.
+  if (hit && hit->version == version) return hit->host;
+  auto folder = driveFolder(path[0]);
+  if (!folder) raise(err::kPathNotFound, std::u16string(path.substr(0, 2)));
+  const uint64_t keptVersion = folder->overridden ? folder->version : 0;
+  if (hit && hit->root == folder->root) {
+    hit->version = keptVersion;
+    return hit->host;
+  }
+  if (!hit) {
+    if (mapped_.size() >= kKept) mapped_.erase(mapped_.begin());
+    hit = &mapped_.emplace_back();
+    hit->path = path;
+  }
+  hit->host = mapDrivePath(path, folder->root);
+  hit->root = std::move(folder->root);
+  hit->version = keptVersion;
+  return hit->host;
+}
+
 std::filesystem::path hostPath(std::u16string_view path) {
-  if (hasDrive(path)) return mapDrivePath(path);
+  thread_local HostPathCache paths;
+  return paths.map(path);
+}
+
+namespace {
+
+std::filesystem::path mapPath(std::u16string_view path) {
   if (path.size() >= 2 && isSep(path[0]) && isSep(path[1])) {
     // \\server\share\rest
     size_t s = 2;
@@ -189,6 +213,8 @@ std::filesystem::path hostPath(std::u16string_view path) {
   return std::filesystem::path(toUtf8(s));
 }
 
+}  // namespace
+
 std::u16string pathDir(std::u16string_view path) { return std::u16string(path.substr(0, fileStart(path))); }
 
 std::u16string pathFile(std::u16string_view path) { return std::u16string(path.substr(fileStart(path))); }
@@ -197,11 +223,13 @@ void setDrive(char16_t letter, std::filesystem::path root) {
   if (!isLetter(letter)) raise(err::kInvalidProcedureCall, u"drive letter " + std::u16string(1, letter));
   std::lock_guard lock(driveMutex);
   overrides()[lowerAscii(static_cast<char>(letter))] = std::move(root);
+  overridesVersion.fetch_add(1, std::memory_order_release);
 }
 
 void clearDrives() {
   std::lock_guard lock(driveMutex);
   overrides().clear();
+  overridesVersion.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace vorn::text

@@ -67,6 +67,56 @@ std::u16string_view blanksTrimmed(std::u16string_view s) {
   return s.substr(b, s.find_last_not_of(u' ') - b + 1);
 }
 
+// Buffers of the record loop, grown once per thread and reused for every
+// record. Reached through a reference from a function that is not inlined:
+// in a shared library the compiler looks a thread_local's address up again
+// at nearly every use otherwise.
+struct RecordBuffers {
+  std::string bytes;
+  std::u16string decoded;
+  std::u16string line;
+};
+[[gnu::noinline]] RecordBuffers& recordBuffers() {
+  thread_local RecordBuffers buffers;
+  return buffers;
+}
+
+// CmdCancel.Enabled of the dialog, read once per record. The member ids are
+// looked up once per dialog and button (the button itself is still read
+// from the dialog every time); the references held keep the objects behind
+// the remembered ids alive, and are dropped when the import ends.
+class CancelButton {
+ public:
+  bool enabled(const HostObject& f) {
+    if (!f) raise(err::kNoObject);
+    Dispatch& form = *f.get();
+    if (&form != form_.get()) {
+      form_ = f.ref();
+      buttonId_ = form.idOf(u"CmdCancel");
+    }
+    if (buttonId_ == kUnknownMember) return GetValue(GetMember(f, u"CmdCancel"), u"Enabled").toBool();
+    HostObject button = ObjectOf(form.invoke(buttonId_, kGetOrCall, {}));
+    if (button.get() != button_.get()) {
+      button_ = button.ref();
+      enabledId_ = button_->idOf(u"Enabled");
+    }
+    if (enabledId_ == kUnknownMember) return GetValue(button, u"Enabled").toBool();
+    return button_->invoke(enabledId_, kGetOrCall, {}).toBool();
+  }
+  void forget() noexcept {
+    form_ = {};
+    button_ = {};
+  }
+
+ private:
+  Ref<Dispatch> form_, button_;
+  DispId buttonId_ = kUnknownMember, enabledId_ = kUnknownMember;
+};
+[[gnu::noinline]] CancelButton& cancelButton() {
+  thread_local CancelButton button;
+  return button;
+}
+
 int16_t modeOf(std::u16string_view action) {
   for (int16_t m = 0; m < 3; ++m)
     if (action == kActions[m]) return static_cast<int16_t>(m + 1);
@@ -162,7 +212,7 @@ VBool VornSubCls::ChkCSVMode(Variant& fm, Variant& fmown, int32_t& tm, int32_t& 
     Tolerant region;
     if (!region.step([&] { text::files::get(fno2).flush(); })) return endWith(kWriteFailed);
   }
-  if (!GetValue(GetMember(f, u"CmdCancel"), u"Enabled").toBool()) {
+  if (!cancelButton().enabled(f)) {
     std::u16string none;
     this->ErrCSV(fm, fmown, none, title, fno, fno2);
     f["LabelMsg"]["Caption"] = Variant(kCancelled);
@@ -173,8 +223,9 @@ VBool VornSubCls::ChkCSVMode(Variant& fm, Variant& fmown, int32_t& tm, int32_t& 
   Tolerant region;
   text::SequentialFile* in = region.valueOr<text::SequentialFile*>(nullptr, [&] { return &text::files::get(fno); });
   if (!in || region.test([&] { return in->eof(); })) return endWith(kReadFailed);
-  thread_local std::string bytes;  // grown once, reused for every field
-  thread_local std::u16string decoded;
+  RecordBuffers& buffers = recordBuffers();
+  std::string& bytes = buffers.bytes;
+  std::u16string& decoded = buffers.decoded;
   for (int32_t i = -1; i <= itemct - 2; ++i) {
     text::Field field;
     text::Conversion report;
@@ -204,8 +255,8 @@ VBool VornSubCls::WriteCSVLog(Variant& fm, Variant& fmown, int32_t& ct, int32_t&
                               SafeArray& dt, std::u16string& title, int16_t& fno, int16_t& fno2) {
   auto hold = keepAlive();
   Tolerant region;
+  std::u16string& line = recordBuffers().line;
   bool ok = region.step([&] {
-    thread_local std::u16string line;  // grown once, reused for every record
     line.clear();
     if (mode >= 1 && mode <= 3) {
       line += u"\"済\",\"";
@@ -236,6 +287,7 @@ VBool VornSubCls::WriteCSVLog(Variant& fm, Variant& fmown, int32_t& ct, int32_t&
 void VornSubCls::ErrCSV(Variant& fm, Variant& fmown, std::u16string& msg, std::u16string& title, int16_t& fno,
                         int16_t& fno2) {
   auto hold = keepAlive();
+  cancelButton().forget();
   Tolerant region;
   region.step([&] { text::files::close(fno2); });
   region.step([&] { text::files::close(fno); });
@@ -253,6 +305,7 @@ VBool VornSubCls::CSVEOF(int16_t& fno) {
 
 void VornSubCls::CSVClose(int16_t& fno, int16_t& fno2) {
   auto hold = keepAlive();
+  cancelButton().forget();
   // Both numbers are closed; the first failure is reported afterwards.
   std::optional<AutomationError> first;
   for (int16_t n : {fno2, fno}) {

@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "csv_common.h"
+#include "platform/host/row_source.h"
+#include "record_writer.h"
+#include "shown_text.h"
 #include "vorn/automation/file_replace.h"
 #include "vorn/automation/tolerant.h"
 #include "vorn/automation/ustring.h"
@@ -65,8 +69,11 @@ std::unique_ptr<text::SequentialFile> createOutput(const std::u16string& path) {
 
 // The record loop of one export. The recordset, the grid's columns and the
 // cancel button are looked up once and again after every time pending
-// events ran (a handler may have refreshed the data control); in between
-// each record costs the late-bound calls of its values and nothing else.
+// events ran (a handler may have refreshed the data control). In between,
+// when the grid is the model's own and its recordset offers a row source,
+// each value is read straight from the recordset the grid shows (the same
+// value the column's text would give); otherwise, and for a column whose
+// field is not found, through the column's late-bound text.
 class ExportRun {
  public:
   ExportRun(const HostObject& dialog, const HostObject& owner, text::SequentialFile& out)
@@ -87,8 +94,22 @@ class ExportRun {
     writeLine();
   }
 
+  // The records, from the current one to the end (or a cancel); every
+  // record read is written before this returns.
   End run() {
+    End end = records();
+    endWriter();
+    return end;
+  }
+
+  bool failed() const { return failed_ || lost_.lost > 0; }
+  bool fileFailed() const { return fileFailed_; }
+  const std::vector<bool>& numberColumns() const { return number_; }
+
+ private:
+  End records() {
     bindRecordset();
+    startWriter();
     int32_t shownSecond = 0;
     for (;;) {
       if (!rs_) {
@@ -96,7 +117,7 @@ class ExportRun {
         return End::Done;
       }
       bool atEnd = true;
-      if (!region_.step([&] { atEnd = rs_->invoke(eofId_, kGet, {}).toBool(); })) {
+      if (!region_.step([&] { atEnd = direct() ? rows_->rows->atEnd() : rs_->invoke(eofId_, kGet, {}).toBool(); })) {
         remember();  // a recordset that cannot tell its end ends the run
         return End::Done;
       }
@@ -106,26 +127,34 @@ class ExportRun {
         shownSecond = second;
         csv::showProgress(dialog_, kProgress, count_);
         bindRecordset();
+        std::vector<bool> before = number_;
         bindColumns();
+        if (number_ != before) startWriter();  // a handler changed the columns
         bindCancel();
       }
       if (cancelRequested()) return End::Cancelled;
+      if (!rs_) {  // the owner's data control went while events ran
+        remember();
+        return End::Done;
+      }
       writeRecord();
       if (fileFailed_) return End::Done;
       ++count_;
-      if (!region_.step([&] { rs_->invoke(nextId_, kMethod, {}); })) {
+      if (!region_.step([&] {
+            if (direct())
+              rows_->rows->moveNext();
+            else
+              rs_->invoke(nextId_, kMethod, {});
+          })) {
         remember();
         return End::Done;
       }
     }
   }
 
-  bool failed() const { return failed_ || lost_.lost > 0; }
-  bool fileFailed() const { return fileFailed_; }
-  const std::vector<bool>& numberColumns() const { return number_; }
-
- private:
   void remember() { failed_ = true; }
+  // The recordset the run walks is the one the grid's row source reads.
+  bool direct() const { return rows_ && rows_->recordset.get() == rs_.get(); }
 
   void bindRecordset() {
     rs_ = region_.valueOr(Ref<Dispatch>(), [&] { return owner_["DataCtl"]["Recordset"].object().ref(); });
@@ -136,16 +165,20 @@ class ExportRun {
   void bindColumns() {
     columns_.clear();
     number_.clear();
+    rows_.reset();
     bool ok = region_.step([&] {
-      Path cols = owner_["GridData"]["Columns"];
+      Path grid = owner_["GridData"];
+      Path cols = grid["Columns"];
       int32_t n = cols["Count"].i32();
       for (int32_t i = 0; i < n; ++i) {
         Ref<Dispatch> c = cols(i).object().ref();
         number_.push_back(c->get(u"Alignment").toI4() == kRightAligned);
         columns_.push_back(std::move(c));
       }
+      rows_ = host::gridRows(*grid.object().ref());
     });
     if (!ok) remember();
+    if (rows_ && rows_->fields.size() != columns_.size()) rows_.reset();
   }
   void bindCancel() {
     cancel_ = region_.valueOr(Ref<Dispatch>(), [&] { return dialog_["CmdCancel"].object().ref(); });
@@ -162,33 +195,59 @@ class ExportRun {
     return region_.test([&] { return !cancel_->invoke(enabledId_, kGet, {}).toBool(); });
   }
 
-  void appendText(size_t i) {
-    Variant v = columns_[i]->invoke(kDefaultMember, kGet, {});
-    if (const std::u16string* s = v.stringIf())
-      line_ += *s;
-    else
-      line_ += v.toStr();
+  // Records go to a writer of their own, which turns them into lines.
+  void startWriter() {
+    endWriter();
+    std::vector<bool> quoted;
+    for (bool number : number_) quoted.push_back(!number);
+    writer_.emplace(out_, std::move(quoted));
   }
-  void writeRecord() {
-    line_.clear();
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      if (i > 0) line_ += u',';
-      bool ok;
-      if (!number_[i]) {
-        line_ += u'"';
-        ok = region_.step([&] { appendText(i); });
-        line_ += u'"';
-      } else if (i == 0) {
-        ok = region_.step([&] {
-          Variant column(columns_[0]);
-          line_ += VornSubCls::funcs().ValToStr(column);
-        });
-      } else {
-        ok = region_.step([&] { appendText(i); });
-      }
-      if (!ok) remember();
+  void endWriter() {
+    if (!writer_) return;
+    writer_->finish();
+    lost_.lost += writer_->lost();
+    if (writer_->fileFailed()) {
+      remember();
+      fileFailed_ = true;
     }
-    writeLine();
+    writer_.reset();
+  }
+
+  // Into `slot`, the value column i shows: the recordset's (Null when it is
+  // not on a record), or the column's late-bound text.
+  void readValue(size_t i, Variant& slot) {
+    int32_t field = rows_ ? rows_->fields[i] : -1;
+    if (field < 0)
+      slot = columns_[i]->invoke(kDefaultMember, kGet, {});
+    else if (rows_->rows->onRecord())
+      slot = rows_->rows->value(field);
+  }
+  static Variant textOf(const Variant& v) {
+    std::u16string text;
+    csv::appendShown(text, v);
+    return Variant(std::move(text));
+  }
+  // What the writer gets for column i: a plain value, or the text of any
+  // other; a number in the first column as the common function's text of
+  // the column's text.
+  void fieldValue(size_t i, Variant& slot) {
+    readValue(i, slot);
+    if (number_[i] && i == 0) {
+      Variant text = textOf(slot);
+      slot = Variant(VornSubCls::funcs().ValToStr(text));
+    } else if (!csv::plainValue(slot)) {
+      slot = textOf(slot);
+    }
+  }
+  // A value that fails is written empty and counts as an error of the run.
+  void writeRecord() {
+    Variant* slot = writer_->next();
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (!region_.step([&] { fieldValue(i, slot[i]); })) {
+        slot[i] = Variant();
+        remember();
+      }
+    if (!writer_->commit()) fileFailed_ = true;
   }
   void writeLine() {
     line_ += u"\r\n";
@@ -206,6 +265,8 @@ class ExportRun {
   bool cancelBound_ = false;
   std::vector<Ref<Dispatch>> columns_;
   std::vector<bool> number_;
+  std::optional<host::GridRows> rows_;
+  std::optional<csv::RecordWriter> writer_;
   std::u16string line_;
   text::Conversion lost_;
   int32_t count_ = 0;

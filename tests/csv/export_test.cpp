@@ -1,7 +1,9 @@
 // WriteCSV on a query form whose data control reads a real database, the
 // dialog's common handling and the spreadsheet start.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -263,6 +265,72 @@ TEST_F(ExportSqlite, CancelAfterFiftyRecordsKeepsThemAndShowsTheGridAgain) {
   EXPECT_TRUE(owner_["GridData"]["Visible"].toBool());
   EXPECT_TRUE(dialog_["CmdCancel"]["Enabled"].toBool());
   EXPECT_EQ(owner_["GridData"]["Columns"](int16_t{0})["Text"].str(), u"N051");  // where the run stopped
+}
+
+TEST_F(ExportSqlite, AResultClosedWhileEventsRunEndsTheRunKeepingTheLinesWritten) {
+  searchAll();
+  setFileName(dir_ / "g.csv");
+  stepClock();
+  // The program closes the data control's result while the export lets
+  // its events run (as closing the form does): the run stops there.
+  host::runtime().post([this] { owner_["DataCtl"]["Recordset"] = Variant(Ref<Dispatch>()); });
+  EXPECT_FALSE(static_cast<bool>(writeCsv()));
+  EXPECT_EQ(prompts(), std::vector<std::u16string>{u"CSV 出力ファイル作成でエラーが発生しました。"});
+  EXPECT_EQ(readBytes(dir_ / "g.csv"), cp(u"\"コード\",\"名前\",\"数量\",\"単価\",\"日付\"\r\n"));
+}
+
+// Thousands of records go through the writer in batches: every one in
+// order, and a handler that changes a column while pending events run
+// changes the records after it.
+TEST_F(ExportSqlite, ALongRunKeepsEveryRecordInOrderAndFollowsAColumnAHandlerChanges) {
+  exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+       u"INSERT INTO csv_t SELECT printf('N%04d', i), '名' || i, i, i * 1.5, '2026-01-01' FROM n");
+  search(u"select コード, 数量 from csv_t where コード like 'N%' order by コード", {1});
+  setFileName(dir_ / "long.csv");
+  stepClock();
+  std::function<void()> watch = [&] {
+    if (label() == u"出力中...  3000 件") {
+      owner_["GridData"]["Columns"](int16_t{1})["Alignment"] = Variant(int16_t{0});
+      return;
+    }
+    host::runtime().post(watch);
+  };
+  host::runtime().post(watch);
+  ASSERT_TRUE(static_cast<bool>(writeCsv()));
+  std::string expected = "\"コード\",\"数量\"\r\n";
+  for (int i = 1; i <= 5000; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, i <= 3000 ? "\"N%04d\",%d\r\n" : "\"N%04d\",\"%d\"\r\n", i, i);
+    expected += line;
+  }
+  EXPECT_EQ(readBytes(dir_ / "long.csv"), cp(fromUtf8(expected)));
+  EXPECT_EQ(readBytes(dir_ / "long.csd"), "ss,ss\r\n");
+}
+
+// A file that cannot grow (here: the process's file size limit) fails the
+// run: the message, the name keeps what it held, no side file.
+TEST_F(ExportSqlite, AFileThatFailsMidRunIsDiscardedAndReported) {
+  exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+       u"INSERT INTO csv_t SELECT printf('N%05d', i), '名前の長い得意先' || i, i, i * 1.5, '2026-01-01' FROM n");
+  searchAll();
+  writeBytes(dir_ / "full.csv", "old\r\n");
+  setFileName(dir_ / "full.csv");
+  host::runtime().queueMsgBoxAnswer(host::msgbox::kYes);  // overwrite
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 256 << 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  VBool ok = writeCsv();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(static_cast<bool>(ok));
+  EXPECT_EQ(prompts().back(), u"CSV 出力ファイル作成でエラーが発生しました。");
+  EXPECT_EQ(readBytes(dir_ / "full.csv"), "old\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "full.csd"));
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".full.csv"), std::string::npos) << e.path();  // no temporary left
 }
 
 TEST_F(ExportSqlite, ProgressShowsTheCountWithTheSignBlank) {

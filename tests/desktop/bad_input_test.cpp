@@ -17,32 +17,18 @@
 #include "vorn/host/form_json.h"
 #include "vorn/host/runtime.h"
 #include "vorn/qt/desktop.h"
-#include "xvfb_fixture.h"
+#include "client_fixture.h"
 
 namespace vorn::desktop::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class BadInput : public ::testing::Test {
+class BadInput : public ClientTest {
  protected:
-  void SetUp() override {
-    VORN_NEED_XVFB();
-    host::runtime().reset();
-    work = fs::temp_directory_path() / ("vorn-desktop-bad-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    desktop = std::make_unique<qt::Desktop>();
-    desktop->setInteractive(false);
-  }
-  void TearDown() override {
-    client.reset();
-    desktop.reset();
-    host::runtime().reset();
-    if (!work.empty()) fs::remove_all(work);
-  }
-  fs::path work;
-  std::unique_ptr<qt::Desktop> desktop;
-  std::unique_ptr<demo::DemoClient> client;
+  enum class Closed { Dialog, QueryForm };
+  // Closes a window while the CSV export runs, and checks what was kept.
+  void closeMidExport(Closed which);
 };
 
 TEST_F(BadInput, UnknownKindsAndMembersFailToLoadNamingThePlace) {
@@ -116,37 +102,57 @@ TEST_F(BadInput, ClosingTheWindowUnloadsTheFormAndShowBringsItBack) {
 }
 
 TEST_F(BadInput, ClosingTheCsvDialogMidExportCancelsKeepingTheLinesWritten) {
+  closeMidExport(Closed::Dialog);
+}
+
+TEST_F(BadInput, ClosingTheQueryWindowMidExportCancelsKeepingTheLinesWritten) {
+  closeMidExport(Closed::QueryForm);
+}
+
+void BadInput::closeMidExport(Closed which) {
   // A clock one second further at each reading: the export lets pending
   // events run at every record, as a long export does once a second.
   double serial = 46000.5;
   host::runtime().setClock([&serial] { return Date{serial += 1.0 / 86400}; });
-  client = std::make_unique<demo::DemoClient>(*desktop, VORN_LIB_DIR, VORN_FORMS_DIR, work);
+  open();
   client->show();
   client->runQuery();
-  HostObject f(Ref<Dispatch>(&client->queryForm()));
+  HostObject f = query();
   ASSERT_EQ(f["DataCtl"]["Recordset"]["RecordCount"].i32(), 3);
   client->exportCsv();
   HostObject dialog(Ref<Dispatch>(&client->csvDialog()));
   const fs::path file = work / "out.csv";
   dialog["TextCSV"]["Text"] = Variant(fromUtf8(file.string()));
-  // The user closes the dialog window while the export runs.
-  QWidget* window = desktop->window(*dialog.get());
+  // The user closes a window while the export runs.
+  QWidget* window = desktop->window(which == Closed::Dialog ? *dialog.get() : *f.get());
   QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
   EXPECT_FALSE(client->runExport());
 
-  const auto& boxes = host::runtime().messageBoxes();
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.back().prompt, u"出力キャンセルされました。");
-  // Nothing lost: the lines written so far are in the file, the query's
-  // records are still there and the grid shows them.
+  // Told: in a box when the dialog went, on the dialog's line otherwise.
+  const std::u16string cancelled = u"出力キャンセルされました。";
+  if (which == Closed::Dialog) {
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back(), cancelled);
+    EXPECT_FALSE(dialog["Visible"].toBool());
+  } else {
+    EXPECT_EQ(dialog["LabelMsg"]["Caption"].str(), cancelled);
+    EXPECT_TRUE(dialog["Visible"].toBool());
+    EXPECT_FALSE(f["Visible"].toBool());
+  }
+  // Nothing lost: the lines written so far are in the file, the first
+  // records of the query in order.
   std::ifstream in(file, std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto lines = std::count(all.begin(), all.end(), '\n');
-  EXPECT_GE(lines, 1) << "at least the header";
-  EXPECT_LT(lines, 4) << "stopped before the last record";
-  EXPECT_EQ(f["DataCtl"]["Recordset"]["RecordCount"].i32(), 3);
-  EXPECT_TRUE(f["GridData"]["Visible"].toBool());
-  EXPECT_FALSE(dialog["Visible"].toBool());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 1u) << "at least the header";
+  EXPECT_LT(lines.size(), 4u) << "stopped before the last record";
+  const char* records[] = {"\"00000101\",", "\"00000102\",", "\"00000106\","};
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, 11), records[i - 1]) << lines[i];
+  if (which == Closed::Dialog) {
+    // The query's records are still there and the grid shows them.
+    EXPECT_EQ(f["DataCtl"]["Recordset"]["RecordCount"].i32(), 3);
+    EXPECT_TRUE(f["GridData"]["Visible"].toBool());
+  }
   desktop->sync();
   EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
 }

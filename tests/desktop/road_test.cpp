@@ -1,6 +1,6 @@
 // The demo client's road of one query on real windows under Xvfb: the
-// scripted walk types the conditions, runs the query, exports, zooms and
-// resizes; the results are read back through the model's Dispatch members
+// scripted walk types the conditions, runs the query, saves the conditions,
+// exports, zooms and resizes; the results are read back through the model's Dispatch members
 // and the screenshots are checked against the widgets' own rendering.
 #include <QFontDatabase>
 #include <QTableWidget>
@@ -17,6 +17,7 @@
 #include "vorn/automation/host.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/host/runtime.h"
+#include "client_fixture.h"
 #include "xvfb_fixture.h"
 
 namespace vorn::desktop::test {
@@ -58,43 +59,18 @@ int ink(const QImage& img, const QRect& r) {
   return all - most;
 }
 
-class DesktopRoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    VORN_NEED_XVFB();
-    host::runtime().reset();
-    work = fs::temp_directory_path() / ("vorn-desktop-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(work);
-    desktop = std::make_unique<qt::Desktop>();
-    desktop->setInteractive(false);  // a message box must not wait for a user
-  }
-  void TearDown() override {
-    client.reset();
-    desktop.reset();
-    host::runtime().reset();
-    if (!work.empty()) fs::remove_all(work);
-  }
-  void open(fs::path db = {}) {
-    client = std::make_unique<demo::DemoClient>(*desktop, VORN_LIB_DIR, VORN_FORMS_DIR, work, std::move(db));
-  }
-  HostObject query() const { return HostObject(Ref<Dispatch>(&client->queryForm())); }
-  std::vector<std::u16string> boxes() const {
-    std::vector<std::u16string> out;
-    for (const auto& b : host::runtime().messageBoxes()) out.push_back(b.prompt);
-    return out;
-  }
+// The query form's design size (examples/forms/query_form.json).
+constexpr double kDesignWidth = 12000, kDesignHeight = 9000;
 
-  fs::path work;
-  std::unique_ptr<qt::Desktop> desktop;
-  std::unique_ptr<demo::DemoClient> client;
-};
+int px(double twips) { return static_cast<int>(twips / host::Runtime::kTwipsPerPixel + 0.5); }
+
+using DesktopRoad = ClientTest;
 
 TEST_F(DesktopRoad, TheQueryRoadOnRealWindows) {
   open();
   fs::remove_all(artefacts());  // the files of an earlier run
   const std::vector<demo::Step> steps = demo::walk(*client, *desktop, artefacts());
-  ASSERT_EQ(steps.size(), 7u);
+  ASSERT_EQ(steps.size(), 8u);
   HostObject f = query();
 
   // What the user typed reached the model, and the query ran on it.
@@ -121,12 +97,56 @@ TEST_F(DesktopRoad, TheQueryRoadOnRealWindows) {
   EXPECT_FALSE(client->csvDialog().invoke(client->csvDialog().idOf(u"Visible"), kGet, {}).toBool())
       << "the dialog closes after a complete export";
 
-  // Resizing the window is a resize of the form.
+  // Resizing the window is a resize of the form, and its Resize handler
+  // laid the controls out for the new size from the design layout.
   EXPECT_EQ(f["Width"].i32(), 900 * host::Runtime::kTwipsPerPixel);
   EXPECT_EQ(f["Height"].i32(), 640 * host::Runtime::kTwipsPerPixel);
+  const double rx = f["Width"].dbl() / kDesignWidth, ry = (f["Height"].dbl() - 660) / (kDesignHeight - 660);
+  const double r = std::min(rx, ry);
+  struct Design {
+    const char* name;
+    int index;
+    double left, top, width, height;
+  };
+  const Design design[] = {{"GridData", -1, 120, 2400, 11640, 5100},
+                           {"CmdExec", -1, 8200, 1440, 1095, 375},
+                           {"TextSQL", 1, 1020, 960, 7000, 315},
+                           {"LabelMsg", -1, 120, 7980, 9000, 255}};
+  for (const Design& d : design) {
+    SCOPED_TRACE(d.name);
+    HostObject c = d.index < 0 ? f[d.name].object() : f[d.name](static_cast<int16_t>(d.index)).object();
+    const bool full = std::string(d.name) == "GridData";  // the grid takes the full vertical stretch
+    EXPECT_NEAR(c["Left"].dbl(), rx * d.left, 1);
+    EXPECT_NEAR(c["Top"].dbl(), ry * d.top, 1);
+    EXPECT_NEAR(c["Width"].dbl(), rx * d.width, 1);
+    EXPECT_NEAR(c["Height"].dbl(), (full ? ry : r) * d.height, 1);
+    EXPECT_TRUE(c["Visible"].toBool());
+  }
+  // The grid widget sits where the model says, and the display draws it
+  // there: its white inside reaches the new right edge, the window's own
+  // background begins after it.
+  QWidget& shown = *desktop->window(*f.get());
+  const QRect want(px(f["GridData"]["Left"].dbl()), px(f["GridData"]["Top"].dbl()), px(f["GridData"]["Width"].dbl()),
+                   px(f["GridData"]["Height"].dbl()));
+  EXPECT_EQ(grid->geometry(), want);
+  EXPECT_GT(want.right(), px(120 + 11640) + 50) << "wider than at design size";
+  const QRect inWindow(grid->parentWidget()->mapTo(&shown, want.topLeft()), want.size());
+  const demo::Step& resized = steps[6];
+  const int midY = inWindow.center().y() + 30;  // below the records
+  EXPECT_EQ(QColor(resized.screen.pixel(inWindow.right() - 4, midY)), grid->palette().color(QPalette::Base));
+  EXPECT_EQ(QColor(resized.screen.pixel(inWindow.right() + 4, midY)), shown.palette().color(QPalette::Window));
+  EXPECT_EQ(QColor(resized.screen.pixel(inWindow.center().x(), inWindow.bottom() - 4)),
+            grid->palette().color(QPalette::Base));
+
+  // The saved conditions: the name typed in the SQL dialog is the list's
+  // new entry after the form's own two, with the boxes as they were.
+  EXPECT_EQ(f["ComboSQL"]["ListCount"].i32(), 3);
+  EXPECT_EQ(f["ComboSQL"]["List"](int32_t{2}).str(), u"千円以上");
+  EXPECT_EQ(client->readPrivate(u"uriage.exe", u"qt00"), u"千円以上");
+  EXPECT_EQ(client->readPrivate(u"uriage.exe", u"qw00"), u"金額 >= 1000");
 
   // The form's caption is the window's title on the X server.
-  QWidget& window = *desktop->window(*f.get());
+  QWidget& window = shown;
   EXPECT_EQ(xTitle(Xvfb::get()->display(), window.winId()), "売上照会");
 
   // A CJK font is there and the Japanese cell text is drawn.
@@ -169,22 +189,6 @@ TEST_F(DesktopRoad, TheEntryFormFindsItsRecords) {
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->rowCount(), 3);
   EXPECT_EQ(grid->item(2, 2)->text(), QStringLiteral("佐藤工業"));
-  desktop->sync();
-  EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
-}
-
-TEST_F(DesktopRoad, TheConditionsButtonOpensTheSqlDialog) {
-  open();
-  client->show();
-  HostObject f = query();
-  QTest::mouseClick(desktop->widget(*f["CmdSQL"].object().get()), Qt::LeftButton);
-  EXPECT_EQ(boxes(), std::vector<std::u16string>{});
-  HostObject dialog(Ref<Dispatch>(&client->sqlDialog()));
-  EXPECT_TRUE(dialog["Visible"].toBool());
-  EXPECT_TRUE(desktop->window(*dialog.get())->isVisible());
-  EXPECT_TRUE(dialog["TextNew"]["Enabled"].toBool());
-  QTest::mouseClick(desktop->widget(*dialog["CmdCancel"].object().get()), Qt::LeftButton);
-  EXPECT_FALSE(dialog["Visible"].toBool());
   desktop->sync();
   EXPECT_EQ(desktop->mismatches(), std::vector<std::string>{});
 }

@@ -35,6 +35,9 @@ class Xvfb {
 
 // The title of X window `window` as the server holds it (_NET_WM_NAME, UTF-8).
 std::string xTitle(const std::string& display, unsigned long window);
+// Gives X window `window` the input focus, as a window manager does on a
+// click; true when the server holds it then.
+bool xFocus(const std::string& display, unsigned long window);
 
 // Skips (or, in CI, fails) the test when there is no X server.
 #define VORN_NEED_XVFB()                                                   \

@@ -2,6 +2,8 @@
 // encodings, comments and other lines kept byte for byte on rewrite.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ini_document.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/text/codepage.h"
@@ -81,6 +83,37 @@ TEST_F(IniDocumentTest, SectionsAndKeysMatchWithoutRegardToCase) {
   // Writing through another spelling replaces the key in place.
   ASSERT_TRUE(doc.set(u"vORN", u"VORNPROG", u"d:\\x"));
   EXPECT_EQ(doc.serialize(), text::toCodePage(u"[Vorn]\r\nVornProg=d:\\x\r\n[ＡＢＣ]\r\nｋｅｙ=wide\r\n"));
+}
+
+// ASCII lines are matched on their bytes, other lines on their decoded
+// text: the same file in the code page and in UTF-16 answers alike.
+TEST_F(IniDocumentTest, NamesReadAsTheLineSaysInEveryEncoding) {
+  const std::u16string text =
+      u"top=before any section\r\n[a]b]\r\nk=in a]b\r\n[ s ]  ; note\r\n k e y = v \r\nkey=v=w\r\n"
+      u"KEY2 =x\r\n[t] ]\r\nk=in t]\r\n[ｗｉｄｅ]\r\nｋ=wide\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : text) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  struct Case {
+    std::u16string_view section, key;
+    std::optional<std::u16string> value;
+  };
+  const Case cases[] = {
+      {u"", u"top", u"before any section"},
+      {u"a]b", u"k", u"in a]b"},         {u"a", u"k", std::nullopt},
+      {u"S", u"K E Y", u"v"},            {u"s", u"k", std::nullopt},
+      {u"s", u"key", u"v=w"},            {u"s", u"key=v", std::nullopt},
+      {u"s", u"key2", u"x"},             {u"t]", u"k", u"in t]"},
+      {u"t", u"k", std::nullopt},        {u"ＷＩＤＥ", u"Ｋ", u"wide"},
+      {u"wide", u"k", std::nullopt},
+  };
+  for (const std::string& bytes : {text::toCodePage(text), utf16}) {
+    IniDocument doc = IniDocument::parse(bytes);
+    for (const Case& c : cases)
+      EXPECT_EQ(doc.get(c.section, c.key, true), c.value) << toUtf8(c.section) << " / " << toUtf8(c.key);
+  }
 }
 
 TEST_F(IniDocumentTest, MissingSectionOrKeyAndDuplicates) {

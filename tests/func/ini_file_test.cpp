@@ -2,6 +2,7 @@
 // the read cache, concurrent writers and a writer killed mid-write.
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,63 @@ TEST_P(IniExternalEdit, EveryEditIsSeenAtTheNextRead) {
 
 INSTANTIATE_TEST_SUITE_P(WatchedOrByStat, IniExternalEdit, ::testing::Bool(),
                          [](const auto& p) { return p.param ? "Watched" : "ByStat"; });
+
+// The watch is re-armed only by the thread that first read a file; any
+// other thread checks the descriptor itself, and each sees an edit at its
+// next read, whichever reads first.
+TEST_P(IniExternalEdit, EveryThreadSeesAnEditAtItsNextRead) {
+  const auto file = dir / "a.ini";
+  auto inThread = [&] {
+    std::u16string got;
+    std::thread([&] { got = read(u"t:\\a.ini", u"s", u"k"); }).join();
+    return got;
+  };
+  put(file, "[s]\r\nk=one\r\n");
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"one");
+  EXPECT_EQ(inThread(), u"one");
+  for (const char* v : {"two", "three"}) {
+    inChild([&] { put(file, std::string("[s]\r\nk=") + v + "\r\n"); });
+    EXPECT_EQ(inThread(), fromUtf8(v));
+    EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), fromUtf8(v));
+  }
+  inChild([&] { put(file, "[s]\r\nk=four\r\n"); });
+  EXPECT_EQ(read(u"t:\\a.ini", u"s", u"k"), u"four");
+  EXPECT_EQ(inThread(), u"four");
+}
+
+// Files whose folder cannot be watched while watches are on: a file reached
+// through a symbolic link (its target's folder is elsewhere) and, where
+// permissions hold (not as root), a folder that may not be listed. Both are
+// checked by stat at every read and see every edit at once.
+TEST_P(IniExternalEdit, FilesThatCannotBeWatchedAreCheckedByStat) {
+  const auto target = dir / "target";
+  std::filesystem::create_directory(target);
+  put(target / "real.ini", "[s]\r\nk=one\r\n");
+  std::filesystem::create_symlink(target / "real.ini", dir / "link.ini");
+  EXPECT_EQ(read(u"t:\\link.ini", u"s", u"k"), u"one");
+  inChild([&] { put(target / "real.ini", "[s]\r\nk=two\r\n"); });
+  EXPECT_EQ(read(u"t:\\link.ini", u"s", u"k"), u"two");
+  inChild([&] {
+    put(target / "new.ini", "[s]\r\nk=three\r\n");
+    std::filesystem::rename(target / "new.ini", target / "real.ini");
+  });
+  EXPECT_EQ(read(u"t:\\link.ini", u"s", u"k"), u"three");
+  inChild([&] { std::filesystem::remove(target / "real.ini"); });
+  EXPECT_EQ(read(u"t:\\link.ini", u"s", u"k"), u"");
+
+  if (::geteuid() == 0) return;  // root may watch any folder
+  const auto closed = dir / "closed";
+  std::filesystem::create_directory(closed);
+  put(closed / "c.ini", "[s]\r\nk=one\r\n");
+  ASSERT_EQ(::chmod(closed.c_str(), 0311), 0);  // names reachable, the folder not readable
+  int fd = ::inotify_init1(IN_CLOEXEC);
+  EXPECT_LT(::inotify_add_watch(fd, closed.c_str(), IN_MODIFY), 0);
+  ::close(fd);
+  EXPECT_EQ(read(u"t:\\closed\\c.ini", u"s", u"k"), u"one");
+  inChild([&] { put(closed / "c.ini", "[s]\r\nk=two\r\n"); });
+  EXPECT_EQ(read(u"t:\\closed\\c.ini", u"s", u"k"), u"two");
+  ::chmod(closed.c_str(), 0755);
+}
 
 TEST_F(IniFileTest, ConcurrentWritersInManyProcessesLoseNoKey) {
   constexpr int kProcs = 8, kKeys = 25;

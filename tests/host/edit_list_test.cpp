@@ -116,6 +116,13 @@ TEST_F(HostEdit, AddAndRemoveItemsKeepTheSelectionOnItsItem) {
   EXPECT_EQ(combo[u"ListCount"].i32(), 0);
   EXPECT_EQ(errorOf([&] { combo[u"ItemData"](0).get(); }).number(), errors::kInvalidPropertyIndex);
 
+  // A drop-down list whose selected item goes shows no text.
+  auto kind = f[u"ComboKind"];
+  kind[u"ListIndex"] = 1;
+  kind[u"RemoveItem"].call({Variant(1)});
+  EXPECT_EQ(kind[u"ListIndex"].i32(), -1);
+  EXPECT_EQ(kind[u"Text"].str(), u"");
+
   auto sorted = f[u"ComboSorted"];
   for (const char16_t* item : {u"pear", u"Apple", u"fig"}) sorted[u"AddItem"].call({Variant(item)});
   EXPECT_EQ(sorted[u"List"](0).str(), u"Apple");

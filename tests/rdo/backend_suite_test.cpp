@@ -134,7 +134,7 @@ TEST_P(BackendSuite, ValuesOfEveryKindComeBackAsTheyWent) {
 
   const Rows expected = {
       {int32_t{1}, int16_t{-12}, int32_t{2000000000}, u"5000000000",
-       quirks().decimalKeepsScale ? u"1234.50" : u"1234.5", japanese, date(2024, 1, 5), date(2024, 1, 5, 13, 45, 30),
+       u"1234.50", japanese, date(2024, 1, 5), date(2024, 1, 5, 13, 45, 30),
        0.1},
       {int32_t{2}, int16_t{1}, std::numeric_limits<int32_t>::min(), u"-9007199254740993", u"-0.01", u"",
        date(1999, 12, 31), date(2000, 2, 29), 1.5},
@@ -146,6 +146,66 @@ TEST_P(BackendSuite, ValuesOfEveryKindComeBackAsTheyWent) {
     ASSERT_EQ(got[r].size(), expected[r].size());
     for (size_t c = 0; c < got[r].size(); ++c) EXPECT_TRUE(same(got[r][c], expected[r][c])) << "row " << r << " column " << c;
   }
+}
+
+// A column declared with a scale reads with exactly that many decimals on
+// every backend: PostgreSQL's server writes them, and SQLite, which keeps
+// such values as numbers (an integer-valued one as an integer), gets them
+// from the declared scale, natively and through the ODBC driver alike.
+TEST_P(BackendSuite, DecimalsKeepTheDeclaredScale) {
+  run(*db_, u"CREATE TABLE amounts (id INTEGER NOT NULL PRIMARY KEY, amount NUMERIC(12,2), whole NUMERIC(10))");
+  struct Case {
+    std::u16string_view literal;
+    std::u16string_view scaled;  // amount
+  };
+  const Case cases[] = {
+      {u"1234.5", u"1234.50"},  {u"1234.50", u"1234.50"}, {u"12", u"12.00"},     {u"0", u"0.00"},
+      {u"-0.5", u"-0.50"},      {u"-1234.56", u"-1234.56"}, {u"1.234", u"1.23"},  // more digits than the scale: rounded
+      {u"9999999999.99", u"9999999999.99"},
+  };
+  int id = 0;
+  for (const Case& c : cases)
+    run(*db_, u"INSERT INTO amounts (id, amount, whole) VALUES (" + fromUtf8(std::to_string(++id)) + u", " +
+                  std::u16string(c.literal) + u", 12)");
+  Rows got = run(*db_, u"SELECT amount, whole FROM amounts ORDER BY id");
+  ASSERT_EQ(got.size(), std::size(cases));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(same(got[i][0], Variant(std::u16string(cases[i].scaled)))) << toUtf8(cases[i].literal);
+    EXPECT_TRUE(same(got[i][1], Variant(std::u16string(u"12")))) << "a column without a scale";  // no decimals added
+  }
+}
+
+// Long values anywhere in a long result (on PostgreSQL in the middle of a
+// rowset, read with SQLGetData once the cursor is positioned on their row)
+// come back whole, beside the short values of their row.
+TEST_P(BackendSuite, LongValuesAmongManyRowsReadWhole) {
+  run(*db_, u"CREATE TABLE notes (id INTEGER NOT NULL PRIMARY KEY, tag VARCHAR(10), body TEXT)");
+  auto bodyOf = [](int id) {
+    std::u16string b = u"本文" + fromUtf8(std::to_string(id));
+    if (id % 7 == 3) b += std::u16string(5000 + static_cast<size_t>(id), u'字') + u"\U0001F600";  // beyond any bound buffer
+    return b;
+  };
+  const int rows = 2500;
+  db_->beginTransaction();
+  auto insert = db_->prepare(u"INSERT INTO notes (id, tag, body) VALUES (?, ?, ?)");
+  for (int id = 1; id <= rows; ++id) {
+    insert->bind(1, Variant(int32_t{id}));
+    insert->bind(2, Variant(std::u16string(10, static_cast<char16_t>(u'あ' + id % 80))));
+    insert->bind(3, Variant(bodyOf(id)));
+    insert->execute();
+  }
+  db_->commit();
+  auto st = db_->prepare(u"SELECT id, tag, body FROM notes ORDER BY id");
+  st->execute();
+  int id = 0;
+  while (st->step()) {
+    ++id;
+    ASSERT_EQ(st->value(0).toI4(), id);
+    // The long column first, then the short ones of the same row again.
+    ASSERT_TRUE(same(st->value(2), Variant(bodyOf(id)))) << "row " << id;
+    ASSERT_TRUE(same(st->value(1), Variant(std::u16string(10, static_cast<char16_t>(u'あ' + id % 80))))) << "row " << id;
+  }
+  EXPECT_EQ(id, rows);
 }
 
 TEST_P(BackendSuite, ColumnsTellNameKindSizeAndNullability) {

@@ -39,7 +39,6 @@ BackendCase nativeSqlite() {
     // quotes the path must still hide it.
     return sqliteFile(dir / toUtf8(password) / "missing.db", u";PWD=" + std::u16string(password));
   };
-  c.quirks.decimalKeepsScale = true;  // from the declared scale
   return c;
 }
 
@@ -57,7 +56,6 @@ BackendCase sqliteOdbc() {
     return u"DRIVER=SQLite3;NoCreat=1;Database=" + fromUtf8((dir / toUtf8(password) / "missing.db").string()) +
            u";PWD=" + std::u16string(password);
   };
-  c.quirks.decimalKeepsScale = false;
   return c;
 }
 
@@ -75,7 +73,6 @@ BackendCase postgresql() {
     s.set(u"PWD", password);
     return s.text();
   };
-  c.quirks.decimalKeepsScale = true;
   c.quirks.slowStatement = u"SELECT pg_sleep(30)";
   return c;
 }

@@ -20,10 +20,6 @@ namespace vorn::rdo::testing {
 
 // What legitimately differs between backends.
 struct Quirks {
-  // Decimal text keeps the column's scale ("1234.50", as PostgreSQL sends
-  // it); false: the shortest text of the number ("1234.5"), since SQLite
-  // keeps a NUMERIC value as an integer or a double.
-  bool decimalKeepsScale = false;
   // A statement that runs for many seconds, for the query timeout.
   std::u16string_view slowStatement =
       u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 500000000) SELECT count(*) FROM c";

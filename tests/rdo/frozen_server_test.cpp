@@ -40,7 +40,8 @@ TEST(FrozenServer, AWalkEndsWithHYT00SoonAfterTheQueryTimeout) {
     std::u16string c;
     ~Drop() { pgDropSchema(c); }
   } drop{connect};
-  // Five rows per round trip, so the walk needs the server again after ten.
+  // Five rows per round trip: the walk needs the server again long before
+  // the end of the series (a fetch brings at most a rowset of rows).
   auto cn = pgOpen(connect + u";Fetch=5");
   auto who = cn->prepare(u"SELECT pg_backend_pid()");
   who->execute();
@@ -49,7 +50,7 @@ TEST(FrozenServer, AWalkEndsWithHYT00SoonAfterTheQueryTimeout) {
   who.reset();
 
   cn->setQueryTimeout(2);
-  auto walk = cn->prepare(u"SELECT g FROM generate_series(1, 100) g");
+  auto walk = cn->prepare(u"SELECT g FROM generate_series(1, 100000) g");
   walk->execute();
   for (int i = 1; i <= 10; ++i) {
     ASSERT_TRUE(walk->step());

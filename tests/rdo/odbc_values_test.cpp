@@ -5,6 +5,7 @@
 // without an error.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,40 @@ TEST_P(OdbcValues, DatesReadAsDatesAndOtherTextInADateColumnStaysText) {
   EXPECT_TRUE(rows[1][1].sameAs(Variant(u"soon"))) << rows[1][1].debugString();
   EXPECT_TRUE(rows[2][0].isNull());
   EXPECT_TRUE(rows[2][1].isNull());
+}
+
+// The SQLite drivers hand out integers, dates and text as the text SQLite
+// keeps; a value of another form than its column's reads as the driver
+// reads it typed, one the driver cannot read so (and an integer beyond 32
+// bits) keeps what it is, and text that is no well-formed UTF-8 reads as
+// the driver converts it.
+TEST_P(OdbcValues, OddValuesInTypedColumnsReadAsTheDriverReadsThem) {
+  if (onPostgres()) GTEST_SKIP() << "the server keeps only values of a column's type";
+  run(*db_, u"CREATE TABLE odd (id INTEGER, n INTEGER, born DATE, seen TIMESTAMP, t TIME, name VARCHAR(20))");
+  run(*db_, u"INSERT INTO odd VALUES (1, ' 12', '2024-01-05 13:45:30', '2024-01-05T13:45:30.250', '13:45', 'abc')");
+  run(*db_, u"INSERT INTO odd VALUES (2, 1.5, '2024-1-5', '2024-01-05', '25:00:00', CAST(x'41ff42' AS TEXT))");
+  run(*db_, u"INSERT INTO odd VALUES (3, 5000000000, '0000-00-00', '2024-02-30 10:00:00', '13:45:30', 'x')");
+  run(*db_, u"INSERT INTO odd VALUES (4, 'abc', '', '', '', '')");
+  run(*db_, u"INSERT INTO odd VALUES (5, -2147483648, '1899-12-30', '9999-12-31 23:59:59', '00:00:00', NULL)");
+  const Variant day(makeDate({2024, 1, 5})), moment(makeDate({2024, 1, 5, 13, 45, 30}));
+  const std::vector<std::vector<Variant>> expected = {
+      {int32_t{12}, day, moment, Variant(makeDate({1899, 12, 30, 13, 45, 0})), u"abc"},
+      {int32_t{1}, day, day, u"25:00:00", u"AB"},
+      {u"5000000000", u"0000-00-00", u"2024-02-30 10:00:00", Variant(makeDate({1899, 12, 30, 13, 45, 30})), u"x"},
+      {u"abc", u"", u"", u"", u""},
+      {std::numeric_limits<int32_t>::min(), Variant(makeDate({1899, 12, 30})),
+       Variant(makeDate({9999, 12, 31, 23, 59, 59})), Variant(makeDate({1899, 12, 30})), Variant(Null)},
+  };
+  auto st = db_->prepare(u"SELECT n, born, seen, t, name FROM odd ORDER BY id");
+  st->execute();
+  size_t r = 0;
+  for (; st->step(); ++r) {
+    ASSERT_LT(r, expected.size());
+    for (int i = 0; i < 5; ++i)
+      EXPECT_TRUE(st->value(i).sameAs(expected[r][static_cast<size_t>(i)]))
+          << "row " << r + 1 << " column " << i << ": " << st->value(i).debugString();
+  }
+  EXPECT_EQ(r, expected.size());
 }
 
 TEST_P(OdbcValues, BooleansAndTimesKeepTheirKinds) {

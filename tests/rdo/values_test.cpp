@@ -2,8 +2,11 @@
 // declared type names to column kinds, Variants to parameters.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/rdo/values.h"
@@ -105,8 +108,59 @@ TEST(ValueMapping, DateTextAsDatabasesWriteIt) {
       {u"yesterday", u"yesterday"},
       {u"", u""},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_TRUE(same(dateTextValue(std::u16string(c.text)), c.expected)) << toUtf8(c.text);
+    // The same text as a driver's 8-bit bytes: a Date, or none when it stays text.
+    std::optional<Date> d = isoDateOf(toUtf8(c.text));
+    EXPECT_TRUE(d ? same(Variant(*d), c.expected) : c.expected.isString()) << toUtf8(c.text);
+  }
+  EXPECT_FALSE(isoDateOf("2024-01-0x"));
+  EXPECT_FALSE(isoDateOf("2024/01/05"));
+  EXPECT_FALSE(isoDateOf("2024-13-05"));
+}
+
+// A scaled decimal has exactly the digits of the general fixed-point
+// conversion of the double, also where a quicker way is taken.
+TEST(ValueMapping, ScaledDecimalsHaveTheDigitsOfTheFixedConversion) {
+  auto fixed = [](double v, int scale) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v, std::chars_format::fixed, scale);
+    return fromUtf8(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+  };
+  struct Case {
+    double value;
+    int scale;
+    std::u16string_view text;
+  };
+  const Case cases[] = {
+      {1234.5, 2, u"1234.50"},   {1047.29, 2, u"1047.29"}, {0.07, 2, u"0.07"},      {-0.25, 2, u"-0.25"},
+      {0.0, 2, u"0.00"},         {-0.0, 2, u"0.00"},       {-0.001, 2, u"-0.00"},   {0.125, 2, u"0.12"},  // a tie
+      {2.675, 2, u"2.67"},       {0.005, 2, u"0.01"},      {12.0, 0, u"12"},        {-7.5, 0, u"-8"},
+      {1e-6, 6, u"0.000001"},    {1e20, 2, u"100000000000000000000.00"},            {123.456, 7, u"123.4560000"},
+      {9007199254740.99, 2, u"9007199254740.99"},          {90071992547409.99, 2, u"90071992547409.98"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same(scaledDecimalValue(c.value, c.scale), Variant(c.text))) << c.value << " " << c.scale;
+    EXPECT_EQ(fixed(c.value, c.scale), c.text) << c.value << " " << c.scale;
+  }
+  // Prices, amounts and tiny or large values of every scale up to 8.
+  uint64_t state = 88172645463325252u;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    int scale = static_cast<int>(next() % 9);
+    double magnitude = std::pow(10.0, static_cast<double>(next() % 36) - 12);
+    double v = static_cast<double>(static_cast<int64_t>(next() % 2000001) - 1000000) / 1000 * magnitude;
+    if (i % 3 == 0) v = static_cast<double>(static_cast<int64_t>(next() % 100000000)) / std::pow(10.0, scale);
+    if (i % 7 == 0) v = (static_cast<double>(next() % 1000000) + 0.5) / std::pow(10.0, scale);  // ties
+    Variant got = scaledDecimalValue(v, scale);
+    ASSERT_TRUE(got.isString()) << v;
+    ASSERT_EQ(*got.stringIf(), fixed(v, scale)) << v << " " << scale;
+  }
 }
 
 TEST(ValueMapping, DatePartsNoDateCanHoldStayText) {

@@ -4,6 +4,7 @@
 // counts forwards into the day: -1.25 is 29 December 1899, 06:00.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ VORNAUTO_EXPORT Date makeDate(const DateParts& p);
 // Fails with 6 outside the representable range.
 VORNAUTO_EXPORT DateParts splitDate(Date d);
 VORNAUTO_EXPORT bool validDate(int year, int month, int day) noexcept;
+// Days from 30 December 1899 to a calendar date (proleptic Gregorian): the
+// whole part of its Date, what makeDate gives for midnight of a validDate.
+VORNAUTO_EXPORT int64_t daySerial(int year, int month, int day) noexcept;
 VORNAUTO_EXPORT int daysInMonth(int year, int month) noexcept;
 
 // General-date text: "yyyy/mm/dd", "h:nn:ss" or both, as the date holds.

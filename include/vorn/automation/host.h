@@ -62,19 +62,21 @@ class VORNAUTO_EXPORT Path {
   Path(const Path&) = default;
   Path(Path&&) noexcept = default;
 
-  // Another step.
+  // Another step. On a temporary path the step is added to it in place and
+  // the same temporary is handed on (nothing is moved or copied): store the
+  // result by value (Path p = f["A"]["B"]), never by reference.
   Path operator[](std::u16string_view name) const&;
-  Path operator[](std::u16string_view name) &&;
+  Path&& operator[](std::u16string_view name) &&;
   Path operator[](const char16_t* name) const& { return (*this)[std::u16string_view(name)]; }
-  Path operator[](const char16_t* name) && { return std::move(*this)[std::u16string_view(name)]; }
+  Path&& operator[](const char16_t* name) && { return std::move(*this)[std::u16string_view(name)]; }
   // Member names are ASCII in practice and may be written as plain literals.
   Path operator[](const char* asciiName) const&;
-  Path operator[](const char* asciiName) &&;
+  Path&& operator[](const char* asciiName) &&;
   // Index arguments of the last step: a control-array index, List(i), ...
   template <class... A>
   Path operator()(A&&... idx) const& { Path p(*this); (p.steps_.back().args.emplace_back(std::forward<A>(idx)), ...); return p; }
   template <class... A>
-  Path operator()(A&&... idx) && { (steps_.back().args.emplace_back(std::forward<A>(idx)), ...); return std::move(*this); }
+  Path&& operator()(A&&... idx) && { (steps_.back().args.emplace_back(std::forward<A>(idx)), ...); return std::move(*this); }
 
   // GetValue of the last step: the property as read (may be an object).
   Variant get() const;

@@ -5,9 +5,11 @@
 // that maps paths.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vorn/export/vorntext.h"
 
@@ -16,6 +18,28 @@ namespace vorn::text {
 // The host path of a component path. A drive letter the table does not name
 // fails with error 76 (path not found) naming the drive.
 VORNTEXT_EXPORT std::filesystem::path hostPath(std::u16string_view path);
+
+// The host paths of the component paths one caller maps again and again
+// (one per thread): a drive-letter path is mapped anew only when the drive
+// table gives its drive another folder (or none), so an edited table still
+// takes effect at once, and a folder a letter set with setDrive gave is
+// taken as it is until a letter is set again.
+class VORNTEXT_EXPORT HostPathCache {
+ public:
+  // As hostPath; the reference stays valid until the next call.
+  const std::filesystem::path& map(std::u16string_view path);
+
+ private:
+  struct Mapped {
+    std::u16string path;
+    std::string root;      // the drive's folder it was mapped under
+    uint64_t version = 0;  // the setDrive version that folder came at; 0: from the table
+    std::filesystem::path host;
+  };
+  static constexpr size_t kKept = 16;
+  std::vector<Mapped> mapped_;
+  std::filesystem::path other_;
+};
 
 // The host path of a component path on a file system that tells names
 // apart by case: every name of the path that does not exist as written is

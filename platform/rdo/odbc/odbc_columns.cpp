@@ -2,9 +2,12 @@
 // a value of the current row becomes a Variant (through values.h, the one
 // mapping of every backend).
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "platform/rdo/odbc/odbc_statement.h"
+#include "platform/rdo/utf8_text.h"
 #include "vorn/automation/ustring.h"
 
 namespace vorn::rdo::odbc {
@@ -18,6 +21,8 @@ constexpr size_t kTextUnitsMin = 32;
 constexpr size_t kTextUnitsMax = 1024;
 constexpr size_t kLongTextUnits = 256;
 constexpr size_t kDecimalUnits = 64;
+// An integer or a date as text ("-9223372036854775808", "2024-01-05 13:45:00.123456").
+constexpr size_t kCharsBytes = 40;
 constexpr size_t kBinaryBytes = 256;
 // A driver that cannot read a bound column again gets buffers for the
 // declared size of the column, up to this much; larger and long columns
@@ -157,6 +162,14 @@ void OdbcStatement::describeColumns(SQLSMALLINT count) {
       case ColumnKind::Binary: c.transfer = Transfer::Binary; break;
       default: c.transfer = Transfer::Text; break;  // text, and decimals as their exact text
     }
+    // The SQLite drivers keep every value as UTF-8 text: asked for a number
+    // or a date they parse it again, asked for wide text they convert it
+    // character by character (together most of the driver's cost beyond a
+    // plain text fetch). Bound as that text, the value is read here; an odd
+    // one (text in an integer column, a date in another form, text that is
+    // no well-formed UTF-8) is asked for again as before.
+    c.asChars = session_->family == DriverFamily::Sqlite && session_->getDataBound && session_->getDataAnyColumn &&
+                c.transfer != Transfer::Double && c.transfer != Transfer::Binary && c.info.kind != ColumnKind::Decimal;
   }
   bindColumns();
 }
@@ -164,67 +177,197 @@ void OdbcStatement::describeColumns(SQLSMALLINT count) {
 void OdbcStatement::bindColumns() {
   const Session& s = *session_;
   const bool rereadable = s.getDataBound && s.getDataAnyColumn;
+  // What one row of each column takes: its element type, width and C type.
+  struct Binding {
+    SQLSMALLINT cType = 0;  // 0: not bound
+    size_t width = 0;       // elements per row
+    size_t bytes = 0;       // bytes per row
+  };
+  std::vector<Binding> plan(columns_.size());
+  size_t rowBytes = 0;
   bool bindable = true;  // without SQL_GD_ANY_COLUMN only the columns before the first unbound one bind
   for (size_t i = 0; i < columns_.size(); ++i) {
     Column& c = columns_[i];
+    Binding& b = plan[i];
     const auto declared = static_cast<size_t>(std::max(c.info.size, 0));
-    SQLSMALLINT cType = SQL_C_WCHAR;
-    SQLPOINTER target = nullptr;
-    SQLLEN length = 0;
-    switch (c.transfer) {
-      case Transfer::Long: cType = SQL_C_SLONG; target = &c.fixed.i32; length = sizeof c.fixed.i32; break;
-      case Transfer::BigInt: cType = SQL_C_SBIGINT; target = &c.fixed.i64; length = sizeof c.fixed.i64; break;
-      case Transfer::Double: cType = SQL_C_DOUBLE; target = &c.fixed.f64; length = sizeof c.fixed.f64; break;
-      case Transfer::Date: cType = SQL_C_TYPE_DATE; target = &c.fixed.date; length = sizeof c.fixed.date; break;
-      case Transfer::Time: cType = SQL_C_TYPE_TIME; target = &c.fixed.time; length = sizeof c.fixed.time; break;
-      case Transfer::Timestamp:
-        cType = SQL_C_TYPE_TIMESTAMP;
-        target = &c.fixed.ts;
-        length = sizeof c.fixed.ts;
-        break;
-      case Transfer::Text: {
-        size_t units = 0;
-        if (rereadable) {
-          if (c.info.kind == ColumnKind::LongText) units = kLongTextUnits;
-          else if (c.info.kind == ColumnKind::Decimal) units = kDecimalUnits;
-          else units = std::clamp(declared, kTextUnitsMin, kTextUnitsMax);
-        } else if (c.info.kind != ColumnKind::LongText && declared > 0 && declared <= kExactUnitsMax) {
-          // Every character may take two units; decimals add sign, point and a leading zero.
-          units = c.info.kind == ColumnKind::Decimal ? declared + 8 : 2 * declared;
-        }
-        if (units == 0) break;
-        if (c.info.kind == ColumnKind::Decimal) {
-          // A number's text is ASCII: read as bytes, the driver skips its
-          // conversion to wide characters (a tenth of a walk of numbers).
-          c.digits.assign(units + 1, '\0');
-          cType = SQL_C_CHAR;
-          target = c.digits.data();
-          length = static_cast<SQLLEN>(c.digits.size());
+    auto fixed = [&](SQLSMALLINT type, size_t size) {
+      b.cType = type;
+      b.width = b.bytes = size;
+    };
+    if (c.asChars && c.transfer == Transfer::Text) {
+      // Up to three bytes of UTF-8 a UTF-16 unit.
+      const size_t units = c.info.kind == ColumnKind::LongText ? kLongTextUnits
+                                                                : std::clamp(declared, kTextUnitsMin, kTextUnitsMax);
+      b.cType = SQL_C_CHAR;
+      b.width = b.bytes = 3 * units + 1;
+    } else if (c.asChars) {
+      b.cType = SQL_C_CHAR;
+      b.width = b.bytes = kCharsBytes;
+    } else {
+      switch (c.transfer) {
+        case Transfer::Long: fixed(SQL_C_SLONG, sizeof(SQLINTEGER)); break;
+        case Transfer::BigInt: fixed(SQL_C_SBIGINT, sizeof(SQLBIGINT)); break;
+        case Transfer::Double: fixed(SQL_C_DOUBLE, sizeof(SQLDOUBLE)); break;
+        case Transfer::Date: fixed(SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT)); break;
+        case Transfer::Time: fixed(SQL_C_TYPE_TIME, sizeof(SQL_TIME_STRUCT)); break;
+        case Transfer::Timestamp: fixed(SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)); break;
+        case Transfer::Text: {
+          size_t units = 0;
+          if (rereadable) {
+            if (c.info.kind == ColumnKind::LongText) units = kLongTextUnits;
+            else if (c.info.kind == ColumnKind::Decimal) units = kDecimalUnits;
+            else units = std::clamp(declared, kTextUnitsMin, kTextUnitsMax);
+          } else if (c.info.kind != ColumnKind::LongText && declared > 0 && declared <= kExactUnitsMax) {
+            // Every character may take two units; decimals add sign, point and a leading zero.
+            units = c.info.kind == ColumnKind::Decimal ? declared + 8 : 2 * declared;
+          }
+          if (units == 0) break;
+          if (c.info.kind == ColumnKind::Decimal) {
+            // A number's text is ASCII: read as bytes, the driver skips its
+            // conversion to wide characters (a tenth of a walk of numbers).
+            b.cType = SQL_C_CHAR;
+            b.width = b.bytes = units + 1;
+            break;
+          }
+          b.cType = SQL_C_WCHAR;
+          b.width = units + 1;
+          b.bytes = b.width * sizeof(char16_t);
           break;
         }
-        c.text.assign(units + 1, u'\0');
-        target = c.text.data();
-        length = static_cast<SQLLEN>(c.text.size() * sizeof(char16_t));
-        break;
-      }
-      case Transfer::Binary: {
-        size_t bytes = rereadable ? kBinaryBytes : 0;
-        if (bytes == 0) break;
-        c.bytes.assign(bytes, 0);
-        cType = SQL_C_BINARY;
-        target = c.bytes.data();
-        length = static_cast<SQLLEN>(c.bytes.size());
-        break;
+        case Transfer::Binary:
+          if (rereadable) {
+            b.cType = SQL_C_BINARY;
+            b.width = b.bytes = kBinaryBytes;
+          }
+          break;
       }
     }
-    if (!target || !bindable) {
+    if (b.cType == 0 || !bindable) {
+      b.cType = 0;
       if (!s.getDataAnyColumn) bindable = false;
       continue;
     }
-    if (!succeeded(SQLBindCol(h(), static_cast<SQLUSMALLINT>(i + 1), cType, target, length, &c.indicator)))
+    rowBytes += b.bytes + sizeof(SQLLEN);
+  }
+
+  size_t rows = rowsetRowsFor(rowBytes);
+  rowset_ = Rowset{};
+  rowset_.status.assign(rows, SQL_ROW_SUCCESS);
+  // Column-wise binding, the rows fetched and their status; a driver that
+  // refuses any of it fetches one row at a time.
+  if (rows > 1 &&
+      !(succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) &&
+        succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0)) &&
+        succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROWS_FETCHED_PTR, &rowset_.fetched, 0)) &&
+        succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_STATUS_PTR, rowset_.status.data(), 0))))
+    rows = 1;
+  if (rows == 1) {
+    // (Also after a rowset of an earlier execution: the driver keeps no pointer of ours.)
+    SQLSetStmtAttrW(h(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
+    SQLSetStmtAttrW(h(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttrW(h(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    rowset_.status.assign(1, SQL_ROW_SUCCESS);
+  }
+  rowset_.capacity = rows;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    Column& c = columns_[i];
+    const Binding& b = plan[i];
+    c.bound = false;
+    if (b.cType == 0) continue;
+    c.width = b.width;
+    c.indicators.assign(rows, 0);
+    SQLPOINTER target = nullptr;
+    switch (b.cType) {
+      case SQL_C_CHAR:
+        c.chars.assign(b.width * rows, '\0');
+        target = c.chars.data();
+        break;
+      case SQL_C_WCHAR:
+        c.text.assign(b.width * rows, u'\0');
+        target = c.text.data();
+        break;
+      case SQL_C_BINARY:
+        c.bytes.assign(b.width * rows, 0);
+        target = c.bytes.data();
+        break;
+      default:
+        c.fixed.assign(b.width * rows, 0);
+        target = c.fixed.data();
+        break;
+    }
+    if (!succeeded(SQLBindCol(h(), static_cast<SQLUSMALLINT>(i + 1), b.cType, target, static_cast<SQLLEN>(b.bytes),
+                              c.indicators.data())))
       fail(u"the driver refuses to bind a column of the result");
     c.bound = true;
   }
+}
+
+namespace {
+
+// Exactly `n` digits of `s` from `at`; -1 when one is no digit.
+int digitsAt(std::string_view s, size_t at, size_t n) {
+  int v = 0;
+  for (size_t i = at; i < at + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return -1;
+    v = v * 10 + (s[i] - '0');
+  }
+  return v;
+}
+
+}  // namespace
+
+// An integer or a date in the one form the SQLite drivers write it (what
+// SQLite's own functions write): "-12", "2024-01-05", "13:45:00",
+// "2024-01-05 13:45:00". Anything else (text kept in such a column, a
+// fraction of a second) is none, and is read again typed.
+std::optional<Variant> OdbcStatement::charsValue(const Column& c, std::string_view t) const {
+  switch (c.transfer) {
+    case Transfer::Long:
+    case Transfer::BigInt: {
+      int64_t v = 0;
+      auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+      if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;
+      return integerValue(c.info.kind, v);  // beyond 32 bits (SQLite's INTEGER has 64): its exact text
+    }
+    case Transfer::Date: {
+      if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+      int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
+      if (y < 0 || m < 0 || d < 0 || !validDate(y, m, d)) return std::nullopt;
+      return dateValue(y, m, d);
+    }
+    case Transfer::Time: {
+      if (t.size() != 8 || t[2] != ':' || t[5] != ':') return std::nullopt;
+      int hh = digitsAt(t, 0, 2), mm = digitsAt(t, 3, 2), ss = digitsAt(t, 6, 2);
+      if (hh < 0 || mm < 0 || ss < 0 || hh > 23 || mm > 59 || ss > 59) return std::nullopt;
+      return dateValue(1899, 12, 30, hh, mm, ss);
+    }
+    case Transfer::Timestamp: {
+      if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return std::nullopt;
+      int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
+      int hh = digitsAt(t, 11, 2), mm = digitsAt(t, 14, 2), ss = digitsAt(t, 17, 2);
+      if (y < 0 || m < 0 || d < 0 || hh < 0 || mm < 0 || ss < 0 || !validDate(y, m, d) || hh > 23 || mm > 59 ||
+          ss > 59)
+        return std::nullopt;
+      return dateValue(y, m, d, hh, mm, ss);
+    }
+    default: return std::nullopt;
+  }
+}
+
+// A bound integer or date column read again as its typed value, as the
+// driver reads it (" 12" is 12, 1.5 is 1); a value the driver cannot read
+// as one (it answers NULL) is its text, as the native backend keeps it.
+Variant OdbcStatement::typedValue(int index) {
+  Column& c = columns_[static_cast<size_t>(index)];
+  Variant v = readFixed(index);
+  if (v.isNull()) {
+    std::optional<std::u16string> t = readText(index);
+    if (t) v = textValue(c, std::move(*t));
+  }
+  c.cached = v;
+  c.cachedRow = row_;
+  return v;
 }
 
 Variant OdbcStatement::value(int index) {
@@ -240,7 +383,25 @@ Variant OdbcStatement::value(int index) {
     c.cachedRow = row_;
     return c.cached;
   };
-  if (c.indicator == SQL_NULL_DATA) {
+  const size_t r = rowset_.at;
+  const SQLLEN indicator = c.indicators[r];
+  if (c.asChars) {
+    if (indicator == SQL_NULL_DATA) return Variant(Null);
+    const bool whole = indicator >= 0 && static_cast<size_t>(indicator) < c.width;
+    const char* p = c.chars.data() + r * c.width;
+    if (c.transfer == Transfer::Text) {
+      std::u16string text;
+      if (whole && utf16OfWellFormed(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(indicator), text))
+        return Variant(std::move(text));
+      std::optional<std::u16string> t = readText(index);
+      return keep(t ? Variant(std::move(*t)) : Variant(Null));
+    }
+    if (whole)
+      if (std::optional<Variant> v = charsValue(c, std::string_view(p, static_cast<size_t>(indicator))))
+        return std::move(*v);
+    return typedValue(index);
+  }
+  if (indicator == SQL_NULL_DATA) {
     // The SQLite drivers hand out text they cannot read as a date as NULL;
     // its text is then the value, as the native backend gives it.
     if (session_->family == DriverFamily::Sqlite && isDateKind(c.info.kind) && rereadable) {
@@ -249,34 +410,39 @@ Variant OdbcStatement::value(int index) {
     }
     return Variant(Null);
   }
+  auto tooLong = [&]() -> Variant {
+    if (!rereadable)
+      session_->failWith("22001", u"the value of column \"" + c.info.name +
+                                      u"\" is longer than the driver declares it and cannot be read whole");
+    std::optional<std::u16string> t = readText(index);
+    return keep(t ? textValue(c, std::move(*t)) : Variant(Null));
+  };
   switch (c.transfer) {
     case Transfer::Text: {
-      if (!c.digits.empty() && c.indicator >= 0 && static_cast<size_t>(c.indicator) < c.digits.size())
-        return textValue(c, std::u16string(c.digits.data(), c.digits.data() + c.indicator));
-      if (!c.digits.empty()) {
-        if (!rereadable)
-          session_->failWith("22001", u"the value of column \"" + c.info.name +
-                                          u"\" is longer than the driver declares it and cannot be read whole");
-        std::optional<std::u16string> t = readText(index);
-        return keep(t ? textValue(c, std::move(*t)) : Variant(Null));
+      if (!c.chars.empty()) {
+        if (indicator >= 0 && static_cast<size_t>(indicator) < c.width) {
+          const char* p = c.chars.data() + r * c.width;
+          return textValue(c, std::u16string(p, p + indicator));
+        }
+        return tooLong();
       }
-      const size_t capacity = c.text.size() - 1;
-      if (c.indicator != SQL_NO_TOTAL && c.indicator >= 0 &&
-          static_cast<size_t>(c.indicator) / sizeof(char16_t) <= capacity)
-        return textValue(c, std::u16string(c.text.data(), static_cast<size_t>(c.indicator) / sizeof(char16_t)));
-      if (!rereadable)
-        session_->failWith("22001", u"the value of column \"" + c.info.name +
-                                        u"\" is longer than the driver declares it and cannot be read whole");
-      std::optional<std::u16string> t = readText(index);
-      return keep(t ? textValue(c, std::move(*t)) : Variant(Null));
+      if (indicator != SQL_NO_TOTAL && indicator >= 0 && static_cast<size_t>(indicator) / sizeof(char16_t) < c.width) {
+        const char16_t* p = c.text.data() + r * c.width;
+        return textValue(c, std::u16string(p, static_cast<size_t>(indicator) / sizeof(char16_t)));
+      }
+      return tooLong();
     }
     case Transfer::Binary: {
-      if (c.indicator != SQL_NO_TOTAL && c.indicator >= 0 && static_cast<size_t>(c.indicator) <= c.bytes.size())
-        return binaryValue(std::span<const uint8_t>(c.bytes.data(), static_cast<size_t>(c.indicator)));
+      if (indicator != SQL_NO_TOTAL && indicator >= 0 && static_cast<size_t>(indicator) <= c.width)
+        return binaryValue(std::span<const uint8_t>(c.bytes.data() + r * c.width, static_cast<size_t>(indicator)));
       std::optional<std::vector<uint8_t>> b = readBytes(index);
       return keep(b ? binaryValue(*b) : Variant(Null));
     }
-    default: return fixedValue(c);
+    default: {
+      Fixed f{};
+      std::memcpy(&f, c.fixed.data() + r * c.width, c.width);
+      return fixedValue(c, f);
+    }
   }
 }
 
@@ -314,22 +480,24 @@ Variant OdbcStatement::readFixed(int index) {
   SQLSMALLINT cType = SQL_C_SLONG;
   SQLLEN length = 0;
   switch (c.transfer) {
-    case Transfer::Long: cType = SQL_C_SLONG; length = sizeof c.fixed.i32; break;
-    case Transfer::BigInt: cType = SQL_C_SBIGINT; length = sizeof c.fixed.i64; break;
-    case Transfer::Double: cType = SQL_C_DOUBLE; length = sizeof c.fixed.f64; break;
-    case Transfer::Date: cType = SQL_C_TYPE_DATE; length = sizeof c.fixed.date; break;
-    case Transfer::Time: cType = SQL_C_TYPE_TIME; length = sizeof c.fixed.time; break;
-    case Transfer::Timestamp: cType = SQL_C_TYPE_TIMESTAMP; length = sizeof c.fixed.ts; break;
+    case Transfer::Long: cType = SQL_C_SLONG; length = sizeof c.read.i32; break;
+    case Transfer::BigInt: cType = SQL_C_SBIGINT; length = sizeof c.read.i64; break;
+    case Transfer::Double: cType = SQL_C_DOUBLE; length = sizeof c.read.f64; break;
+    case Transfer::Date: cType = SQL_C_TYPE_DATE; length = sizeof c.read.date; break;
+    case Transfer::Time: cType = SQL_C_TYPE_TIME; length = sizeof c.read.time; break;
+    case Transfer::Timestamp: cType = SQL_C_TYPE_TIMESTAMP; length = sizeof c.read.ts; break;
     case Transfer::Text:
     case Transfer::Binary: break;  // read by readText / readBytes
   }
-  SQLRETURN rc = SQLGetData(h(), static_cast<SQLUSMALLINT>(index + 1), cType, &c.fixed, length, &c.indicator);
+  positionForGetData();
+  SQLRETURN rc = SQLGetData(h(), static_cast<SQLUSMALLINT>(index + 1), cType, &c.read, length, &c.readIndicator);
   if (!succeeded(rc)) fail(u"the driver failed to read a value");
-  if (c.indicator == SQL_NULL_DATA) return Variant(Null);
-  return fixedValue(c);
+  if (c.readIndicator == SQL_NULL_DATA) return Variant(Null);
+  return fixedValue(c, c.read);
 }
 
 std::optional<std::u16string> OdbcStatement::readText(int index) {
+  positionForGetData();
   const auto col = static_cast<SQLUSMALLINT>(index + 1);
   std::u16string out;
   std::u16string buf(kChunkUnits + 1, u'\0');
@@ -359,6 +527,7 @@ std::optional<std::u16string> OdbcStatement::readText(int index) {
 }
 
 std::optional<std::vector<uint8_t>> OdbcStatement::readBytes(int index) {
+  positionForGetData();
   const auto col = static_cast<SQLUSMALLINT>(index + 1);
   std::vector<uint8_t> out;
   std::vector<uint8_t> buf(kChunkUnits * sizeof(char16_t));
@@ -384,8 +553,7 @@ std::optional<std::vector<uint8_t>> OdbcStatement::readBytes(int index) {
   return out;
 }
 
-Variant OdbcStatement::fixedValue(const Column& c) const {
-  const auto& f = c.fixed;
+Variant OdbcStatement::fixedValue(const Column& c, const Fixed& f) const {
   switch (c.transfer) {
     case Transfer::Long: return integerValue(c.info.kind, f.i32);
     case Transfer::BigInt: return integerValue(c.info.kind, f.i64);
@@ -401,6 +569,8 @@ Variant OdbcStatement::fixedValue(const Column& c) const {
 }
 
 Variant OdbcStatement::textValue(const Column& c, std::u16string text) const {
+  if (c.info.kind == ColumnKind::Decimal && session_->family == DriverFamily::Sqlite && c.info.scale > 0)
+    return sqliteDecimalTextValue(std::move(text), c.info.scale);
   if (c.info.kind == ColumnKind::Decimal) return decimalValue(std::move(text));
   if (isDateKind(c.info.kind)) return dateTextValue(std::move(text));
   return Variant(std::move(text));

@@ -276,6 +276,7 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
     s->getDataAnyColumn = (extensions & SQL_GD_ANY_COLUMN) != 0;
     s->getDataAnyOrder = (extensions & SQL_GD_ANY_ORDER) != 0;
     s->getDataBound = (extensions & SQL_GD_BOUND) != 0;
+    s->getDataBlock = (extensions & SQL_GD_BLOCK) != 0;
   }
   s->dbmsName = infoText(s->dbc, SQL_DBMS_NAME);
   return std::make_unique<OdbcConnection>(std::move(s));

@@ -27,10 +27,12 @@ struct Session {
   std::u16string dbmsName;
 
   // What SQLGetData may do beyond the minimum (SQL_GETDATA_EXTENSIONS):
-  // read a column after a bound one, in any order, or a bound column again.
+  // read a column after a bound one, in any order, a bound column again,
+  // or a row of a rowset (after SQLSetPos positions the cursor there).
   bool getDataAnyColumn = false;
   bool getDataAnyOrder = false;
   bool getDataBound = false;
+  bool getDataBlock = false;
 
   bool inTransaction = false;
 

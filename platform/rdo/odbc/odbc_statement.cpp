@@ -179,39 +179,6 @@ void OdbcStatement::execute() {
   SQLFreeStmt(h(), SQL_CLOSE);
 }
 
-bool OdbcStatement::step() {
-  if (!executed_) session_->failWith("HY010", u"the statement has not been executed");
-  if (!cursorOpen_) return false;
-  SQLRETURN rc;
-  {
-    TimedCall timed(*session_->clock, h());
-    rc = SQLFetch(h());
-  }
-  if (rc == SQL_NO_DATA) {
-    closeCursor(true);
-    if (session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_)
-      session_->failWith("24000",
-                         u"the result ended after another statement on this connection failed; the driver may "
-                         u"have closed its cursor early, so rows may be missing");
-    return false;
-  }
-  if (!succeeded(rc)) {
-    onRow_ = false;
-    ++session_->statementFailures;
-    ++failuresAtExecute_;  // its own failure: it ends this result with an error already
-    // Fetch the diagnostics before the cursor is closed.
-    try {
-      fail(u"the driver failed to fetch the next row");
-    } catch (...) {
-      closeCursor();
-      throw;
-    }
-  }
-  onRow_ = true;
-  ++row_;
-  return true;
-}
-
 void OdbcStatement::reset() { closeCursor(); }
 
 const ColumnInfo& OdbcStatement::column(int index) const {

@@ -1,14 +1,20 @@
 // One prepared ODBC statement behind the Statement interface.
 //
-// Rows are fetched one at a time as the caller steps (the connect string
-// makes the drivers step too, see odbc_connect_string.h), so only the
-// current row exists in memory. Columns are bound (SQLBindCol) to buffers
-// that the driver fills at each fetch; measured over a million rows with
-// both tested drivers, row arrays gained nothing over them beyond the noise
-// and SQLGetData per value cost up to a fifth more. Text and bytes longer than their bound buffer, and
-// the columns a driver cannot bind ahead of SQLGetData, are read whole with
-// SQLGetData: a value is never cut short. A value read that way is kept for
-// the row, since a driver may hand a column out only once.
+// Columns are bound (SQLBindCol) to buffers that the driver fills at each
+// fetch. On the SQLite drivers a fetch brings one row (the connect string
+// makes them step, see odbc_connect_string.h; a rowset gained nothing
+// there), and integers, dates and text are bound as the UTF-8 text these
+// drivers keep and read here, which spares the driver a second parse and
+// its conversion to wide characters. On the PostgreSQL driver a fetch
+// brings a rowset of up to 1,000 rows, bound column-wise in arrays of at
+// most 1 MiB in all, which the driver serves with about a tenth less work
+// per row than one fetch a row; step() then moves within the rowset.
+//
+// Text and bytes longer than their bound buffer, and the columns a driver
+// cannot bind ahead of SQLGetData, are read whole with SQLGetData (on a row
+// of a rowset after SQLSetPos has positioned the cursor there): a value is
+// never cut short. A value read that way is kept for the row, since a
+// driver may hand a column out only once.
 //
 // The columns of a result are known after execute(). When the result ends
 // the cursor is closed at once, so it holds no locks and no server cursor
@@ -19,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rdo/backend.h"
@@ -58,23 +65,33 @@ class OdbcStatement final : public Statement {
   // How the values of a column come from the driver.
   enum class Transfer : uint8_t { Long, BigInt, Double, Date, Time, Timestamp, Text, Binary };
 
+  union Fixed {
+    SQLINTEGER i32;
+    SQLBIGINT i64;
+    SQLDOUBLE f64;
+    SQL_DATE_STRUCT date;
+    SQL_TIME_STRUCT time;
+    SQL_TIMESTAMP_STRUCT ts;
+  };
+
+  // A column and its bound buffers, one element per row of the rowset
+  // (column-wise: the driver writes row r's value at r * width).
   struct Column {
     ColumnInfo info;
     Transfer transfer = Transfer::Text;
     bool bound = false;
-    SQLLEN indicator = 0;
-    union Fixed {
-      SQLINTEGER i32;
-      SQLBIGINT i64;
-      SQLDOUBLE f64;
-      SQL_DATE_STRUCT date;
-      SQL_TIME_STRUCT time;
-      SQL_TIMESTAMP_STRUCT ts;
-    } fixed{};
-    std::vector<char16_t> text;  // bound text: units and the terminator
-    std::vector<char> digits;    // a bound decimal: its ASCII text and the terminator
-    std::vector<uint8_t> bytes;  // bound bytes
-    uint64_t cachedRow = 0;      // the row `cached` belongs to; 0 none
+    // Integers and dates bound as the driver's text (SQL_C_CHAR), read
+    // here; text of another form is read again as the typed value.
+    bool asChars = false;
+    size_t width = 0;                  // elements of one row's value in the buffer below
+    std::vector<SQLLEN> indicators;    // bound lengths, one per row
+    std::vector<unsigned char> fixed;  // bound fixed-size values (the C type of `transfer`)
+    std::vector<char16_t> text;        // bound text: units and the terminator
+    std::vector<char> chars;           // a bound decimal, integer or date: its ASCII text and the terminator
+    std::vector<uint8_t> bytes;        // bound bytes
+    Fixed read{};                      // a fixed-size value read with SQLGetData
+    SQLLEN readIndicator = 0;
+    uint64_t cachedRow = 0;            // the row `cached` belongs to; 0 none
     Variant cached;
   };
 
@@ -92,12 +109,28 @@ class OdbcStatement final : public Statement {
   // `atEnd`: the driver has reported the end of the result.
   void closeCursor(bool atEnd = false);
 
+  // The rowset fetched last: rows in it, and the one that is current.
+  struct Rowset {
+    size_t capacity = 1;            // rows per fetch (SQL_ATTR_ROW_ARRAY_SIZE)
+    SQLULEN fetched = 0;            // rows the last fetch brought
+    size_t at = 0;                  // the current row among them
+    size_t positioned = 0;          // the row SQLGetData reads (moved there by SQLSetPos)
+    std::vector<SQLUSMALLINT> status;
+  };
+
+  // odbc_fetch.cpp
+  bool fetchRowset();
+  void positionForGetData();
+
   // odbc_columns.cpp
   void describeColumns(SQLSMALLINT count);
   std::u16string attributeText(SQLUSMALLINT column, SQLUSMALLINT field);
   std::optional<DeclaredType> declaredTypeOf(SQLUSMALLINT column);
   void bindColumns();
-  Variant fixedValue(const Column& c) const;
+  size_t rowsetRowsFor(size_t rowBytes) const;
+  Variant fixedValue(const Column& c, const Fixed& f) const;
+  std::optional<Variant> charsValue(const Column& c, std::string_view text) const;
+  Variant typedValue(int index);
   Variant readWithGetData(int index);
   Variant readFixed(int index);
   std::optional<std::u16string> readText(int index);
@@ -118,6 +151,7 @@ class OdbcStatement final : public Statement {
   bool executed_ = false;
   bool cursorOpen_ = false;
   bool onRow_ = false;
+  Rowset rowset_;
   uint64_t row_ = 0;  // serial of the current row, for values kept per row
   uint64_t failuresAtExecute_ = 0;
   int64_t rowsAffected_ = -1;

@@ -2,66 +2,15 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "platform/rdo/utf8_text.h"
 #include "platform/rdo/values.h"
 #include "vorn/automation/ustring.h"
 
 namespace vorn::rdo::sqlite {
 
 namespace {
-
-// Well-formed UTF-8 as UTF-16, decoded here: SQLite's own conversion
-// (sqlite3_column_text16) makes and frees a second copy of every text value
-// of a UTF-8 file, a large part of walking a result. False for anything
-// else (a byte that starts no sequence, a cut or overlong sequence, a
-// surrogate, U+FFFE or U+FFFF, beyond U+10FFFF): such text is left to
-// SQLite's conversion, so it reads exactly as it always has. A UTF-16 file
-// is read with sqlite3_column_text16 as before.
-bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
-  out.resize(n);  // never more UTF-16 units than UTF-8 bytes
-  char16_t* d = out.data();
-  size_t i = 0;
-  while (i < n) {
-    uint32_t c = p[i];
-    if (c < 0x80) {
-      *d++ = static_cast<char16_t>(c);
-      ++i;
-      continue;
-    }
-    if ((c & 0xF0) == 0xE0 && i + 2 < n) {
-      // Three bytes (all of Japanese): the usual case, checked at once.
-      uint32_t b1 = p[i + 1], b2 = p[i + 2];
-      uint32_t u = ((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-      if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && u >= 0x800 && (u < 0xD800 || u > 0xDFFF) && u != 0xFFFE &&
-          u != 0xFFFF) {
-        *d++ = static_cast<char16_t>(u);
-        i += 3;
-        continue;
-      }
-      return false;
-    }
-    size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (len == 0 || i + len > n) return false;
-    c &= 0x7Fu >> len;
-    for (size_t k = 1; k < len; ++k) {
-      uint32_t t = p[i + k];
-      if ((t & 0xC0) != 0x80) return false;
-      c = (c << 6) | (t & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) return false;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      *d++ = static_cast<char16_t>(0xD800 + (c >> 10));
-      *d++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      *d++ = static_cast<char16_t>(c);
-    }
-    i += len;
-  }
-  out.resize(static_cast<size_t>(d - out.data()));
-  return true;
-}
 
 bool isDateKind(ColumnKind k) {
   return k == ColumnKind::Date || k == ColumnKind::Time || k == ColumnKind::Timestamp;
@@ -221,7 +170,14 @@ Variant SqliteStatement::value(int index) {
       std::u16string s;
       const unsigned char* utf8 = db_->utf8 ? sqlite3_column_text(stmt_, index) : nullptr;
       if (db_->utf8 && !utf8) db_->fail(SQLITE_NOMEM);
-      if (!utf8 || !utf16OfWellFormed(utf8, static_cast<size_t>(sqlite3_column_bytes(stmt_, index)), s)) {
+      const auto bytes = utf8 ? static_cast<size_t>(sqlite3_column_bytes(stmt_, index)) : 0;
+      // A date is read from the stored bytes: no text is made for it.
+      if (utf8 && isDateKind(c.kind))
+        if (auto d = isoDateOf(std::string_view(reinterpret_cast<const char*>(utf8), bytes))) return Variant(*d);
+      // Decoded here: SQLite's own conversion (sqlite3_column_text16) makes
+      // and frees a second copy of every text value of a UTF-8 file. Text
+      // that is not well-formed, and a UTF-16 file, read through it as before.
+      if (!utf8 || !utf16OfWellFormed(utf8, bytes, s)) {
         const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, index));
         if (!text) db_->fail(SQLITE_NOMEM);
         s.assign(text, static_cast<size_t>(sqlite3_column_bytes16(stmt_, index)) / sizeof(char16_t));

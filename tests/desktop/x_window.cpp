@@ -1,5 +1,5 @@
-// Reading a window's title from the X server (Xlib's macros stay here,
-// away from the Qt headers).
+// A window's title and the input focus, asked of the X server directly
+// (Xlib's macros stay here, away from the Qt headers).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -21,6 +21,20 @@ std::string xTitle(const std::string& display, unsigned long window) {
   if (data) XFree(data);
   XCloseDisplay(d);
   return title;
+}
+
+// Gives `window` the input focus, as a window manager does when the user
+// clicks it; true when the server took the request.
+bool xFocus(const std::string& display, unsigned long window) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  XSync(d, False);
+  Window now = 0;
+  int revert = 0;
+  XGetInputFocus(d, &now, &revert);
+  XCloseDisplay(d);
+  return now == window;
 }
 
 }  // namespace vorn::desktop::test

@@ -1,0 +1,17 @@
+// UTF-8 text as the layer's UTF-16, decoded where a driver hands text out
+// as bytes (SQLite, the SQLite ODBC drivers bound as SQL_C_CHAR).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vorn::rdo {
+
+// Well-formed UTF-8 as UTF-16 in `out`. False, and `out` unchanged, for
+// anything else (a byte that starts no sequence, a cut or overlong
+// sequence, a surrogate, U+FFFE or U+FFFF, beyond U+10FFFF): the caller
+// then reads such text by its driver's own conversion, so it reads exactly
+// as it always has.
+bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out);
+
+}  // namespace vorn::rdo
