@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "vorn/automation/error.h"
@@ -263,21 +264,52 @@ char16_t* quickScaledText(double v, int scale, char16_t (&out)[kQuickScaledSize]
 
 }  // namespace
 
-Variant scaledDecimalValue(double v, int scale) {
-  if (!std::isfinite(v)) return Variant(v);
+bool appendScaledDecimalText(std::u16string& out, double v, int scale) {
+  if (!std::isfinite(v)) return false;
   char16_t quick[kQuickScaledSize];
-  if (const char16_t* text = quickScaledText(v, scale, quick))
-    return Variant(std::u16string(text, static_cast<size_t>(quick + kQuickScaledSize - text)));
+  if (const char16_t* text = quickScaledText(v, scale, quick)) {
+    out.append(text, static_cast<size_t>(quick + kQuickScaledSize - text));
+    return true;
+  }
   char buf[400];  // the longest fixed form of a double, and up to 60 decimals
   if (v == 0) v = 0;  // -0 writes as 0
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(scale, 0, 60));
-  if (r.ec != std::errc()) return Variant(shortestDecimalText(v));
-  return Variant(asciiText(std::string_view(buf, static_cast<size_t>(r.ptr - buf))));
+  if (r.ec != std::errc())
+    out += shortestDecimalText(v);
+  else
+    out.append(buf, r.ptr);
+  return true;
+}
+
+void appendScaledDecimalText(std::u16string& out, int64_t v, int scale) {
+  appendIntegerText(out, v);
+  if (scale > 0) {
+    out += u'.';
+    out.append(static_cast<size_t>(std::min(scale, 60)), u'0');
+  }
+}
+
+void appendIntegerText(std::u16string& out, int64_t v) {
+  char16_t text[20];  // a sign and 19 digits
+  char16_t* p = std::end(text);
+  auto m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    *--p = static_cast<char16_t>(u'0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (v < 0) *--p = u'-';
+  out.append(p, static_cast<size_t>(std::end(text) - p));
+}
+
+Variant scaledDecimalValue(double v, int scale) {
+  std::u16string text;
+  if (!appendScaledDecimalText(text, v, scale)) return Variant(v);
+  return Variant(std::move(text));
 }
 
 Variant scaledDecimalValue(int64_t v, int scale) {
-  std::u16string text = integerText(v);
-  if (scale > 0) text += u"." + std::u16string(static_cast<size_t>(std::min(scale, 60)), u'0');
+  std::u16string text;
+  appendScaledDecimalText(text, v, scale);
   return Variant(std::move(text));
 }
 
@@ -306,6 +338,28 @@ std::optional<Date> isoDateOf(std::string_view text) {
   }
   if (auto p = parseIsoDate(text)) return makeDate(*p);
   return std::nullopt;
+}
+
+bool appendIsoDateText(std::u16string& out, std::string_view text) {
+  // What isoDateOf reads as a date alone: a valid date of the years 100 to
+  // 9999, at midnight, whose text is "yyyy/mm/dd" of the stored digits.
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  char16_t shown[10];
+  int value[3] = {0, 0, 0};
+  for (size_t i = 0; i < 10; ++i) {
+    if (i == 4 || i == 7) {
+      shown[i] = u'/';
+      continue;
+    }
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
+    if (digit > 9) return false;
+    int& part = value[i < 4 ? 0 : i < 7 ? 1 : 2];
+    part = part * 10 + static_cast<int>(digit);
+    shown[i] = static_cast<char16_t>(text[i]);
+  }
+  if (!validDate(value[0], value[1], value[2])) return false;
+  out.append(shown, 10);
+  return true;
 }
 
 Variant binaryValue(std::span<const uint8_t> bytes) {

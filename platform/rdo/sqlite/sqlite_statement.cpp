@@ -189,4 +189,34 @@ Variant SqliteStatement::value(int index) {
   }
 }
 
+// The text of what value() gives, written from the column's own data for
+// the values whose text needs no Variant: integers, scaled decimals, UTF-8
+// text, dates stored alone. Everything else is left to value().
+bool SqliteStatement::appendText(int index, std::u16string& out) {
+  const ColumnInfo& c = column(index);
+  if (state_ != State::OnRow) throw AutomationError(kNoCurrentRow, u"no current row");
+  const bool scaled = c.kind == ColumnKind::Decimal && c.scale > 0;
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: {
+      if (c.kind == ColumnKind::Boolean || c.kind == ColumnKind::Real || c.kind == ColumnKind::Double) return false;
+      const int64_t v = sqlite3_column_int64(stmt_, index);
+      if (scaled)
+        appendScaledDecimalText(out, v, c.scale);
+      else
+        appendIntegerText(out, v);
+      return true;
+    }
+    case SQLITE_FLOAT: return scaled && appendScaledDecimalText(out, sqlite3_column_double(stmt_, index), c.scale);
+    case SQLITE_TEXT: {
+      const unsigned char* utf8 = db_->utf8 ? sqlite3_column_text(stmt_, index) : nullptr;
+      if (!utf8) return false;
+      const auto bytes = static_cast<size_t>(sqlite3_column_bytes(stmt_, index));
+      if (isDateKind(c.kind)) return appendIsoDateText(out, std::string_view(reinterpret_cast<const char*>(utf8), bytes));
+      return appendUtf16OfWellFormed(utf8, bytes, out);
+    }
+    default: return false;
+  }
+}
+
 }  // namespace vorn::rdo::sqlite
