@@ -344,20 +344,15 @@ bool appendIsoDateText(std::u16string& out, std::string_view text) {
   // What isoDateOf reads as a date alone: a valid date of the years 100 to
   // 9999, at midnight, whose text is "yyyy/mm/dd" of the stored digits.
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  char16_t shown[10];
-  int value[3] = {0, 0, 0};
-  for (size_t i = 0; i < 10; ++i) {
-    if (i == 4 || i == 7) {
-      shown[i] = u'/';
-      continue;
-    }
-    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
-    if (digit > 9) return false;
-    int& part = value[i < 4 ? 0 : i < 7 ? 1 : 2];
-    part = part * 10 + static_cast<int>(digit);
-    shown[i] = static_cast<char16_t>(text[i]);
-  }
-  if (!validDate(value[0], value[1], value[2])) return false;
+  const char* s = text.data();
+  auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])) - unsigned{'0'}; };
+  const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
+  if (std::max({y0, y1, y2, y3, m0, m1, d0, d1}) > 9) return false;  // a byte below '0' wraps around
+  if (!validDate(static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3), static_cast<int>(m0 * 10 + m1),
+                 static_cast<int>(d0 * 10 + d1)))
+    return false;
+  auto unit = [&](size_t k) { return static_cast<char16_t>(s[k]); };
+  const char16_t shown[10] = {unit(0), unit(1), unit(2), unit(3), u'/', unit(5), unit(6), u'/', unit(8), unit(9)};
   out.append(shown, 10);
   return true;
 }
