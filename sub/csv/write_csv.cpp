@@ -222,7 +222,8 @@ class ExportRun {
       return;
     }
     host::RowSource& rows = *rows_->rows;
-    if (!rows.onRecord() || rows.appendText(field, out)) return;
+    if (onRecord_ == Known::Unknown) onRecord_ = rows.onRecord() ? Known::Yes : Known::No;  // once per record
+    if (onRecord_ == Known::No || rows.appendText(field, out)) return;
     csv::appendShown(out, rows.value(field));
   }
   // A number in the first column is the common function's text of the
@@ -241,6 +242,7 @@ class ExportRun {
   // written empty and counts as an error of the run.
   void writeRecord() {
     std::u16string& line = writer_->lines();
+    onRecord_ = Known::Unknown;
     for (size_t i = 0; i < quoted_.size(); ++i) {
       const bool quoted = quoted_[i];
       if (i > 0) line += u',';
@@ -273,6 +275,7 @@ class ExportRun {
   std::vector<Ref<Dispatch>> columns_;
   std::vector<bool> number_;
   std::vector<char> quoted_;  // !number_, read once per value
+  enum class Known : uint8_t { Unknown, Yes, No } onRecord_ = Known::Unknown;  // of the record being written
   std::optional<host::GridRows> rows_;
   std::optional<csv::LineWriter> writer_;
   std::u16string line_;

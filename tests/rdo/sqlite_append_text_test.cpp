@@ -55,7 +55,9 @@ TEST_F(SqliteAppendText, IsTheTextOfTheValueWhereverItAnswers) {
       u"42", u"-7", u"0", u"1099511627776", u"-9223372036854775808", u"3.25", u"1234.5", u"-0.004", u"1e20",
       u"-0.0", u"9e999", u"'2024-02-29'", u"'2023-02-29'", u"'0099-01-01'", u"'2024-1-05'", u"'2024-01-05 13:45:00'",
       u"'13:45:00'", u"'abc'", u"''", u"'12.5'", u"'1234'", u"'-0'", u"'佐藤商事 札幌本店 No.1'",
-      u"cast(x'ff41' as text)", u"cast(x'efbfbf' as text)", u"x'0102'", u"null"};
+      u"cast(x'ff41' as text)", u"cast(x'efbfbf' as text)", u"x'0102'", u"null",
+      // Longer than the decoder's stack buffer: well-formed, and cut off at its end.
+      u"'" + std::u16string(120, u'名') + u"'", u"cast(x'" + std::u16string(600, u'4') + u"e5' as text)"};
   std::u16string create = u"create table t (";
   for (size_t k = 0; k < kinds.size(); ++k) create += (k ? u", c" : u"c") + fromUtf8(std::to_string(k)) + u" " + kinds[k];
   run(create + u")");
