@@ -19,9 +19,17 @@ if(TARGET vornctl)
   install(TARGETS vornctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/docs/vornctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+# Client headers, and in vorn/component/ the headers for writing a component
+# (server entry points, version list, per-thread slots; the class headers of
+# the three components include them). Not installed: the old paths of the
+# component headers (forwarders for the source tree) and the validators'
+# header, whose functions each component library keeps hidden.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vorn DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "frame" EXCLUDE PATTERN "validators" EXCLUDE
+  REGEX "/registry/server\\.h$" EXCLUDE)
 install(FILES ${PROJECT_BINARY_DIR}/include/vorn/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/include/vorn/export DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 

@@ -1,8 +1,20 @@
+include(GenerateExportHeader)
+
 # vorn_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 #
 # One shared library per deliverable. Public headers live under include/vorn/,
 # private headers next to their sources. Every library gets the project warnings
 # and is added to the install export set.
+#
+# Symbols are hidden unless a declaration says otherwise: the generated
+# vorn/export/<name>.h defines <NAME>_EXPORT for the public API (the classes
+# and functions of the installed headers) and <NAME>_INTERNAL for the
+# internals that the project's own libraries, tests and tools reach (the host
+# model's member tables and control base for the control libraries, the INI
+# and registration-file models, the data-access backends; declared only in
+# headers that are not installed). The libraries are linked with
+# --no-undefined, so a missing export of a library another one uses fails the
+# build instead of the later dlopen.
 function(vorn_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
@@ -22,7 +34,16 @@ function(vorn_library name)
   target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
-    EXPORT_NAME ${name} INSTALL_RPATH "${VORN_LIBRARY_RUNPATH}")
+    EXPORT_NAME ${name} INSTALL_RPATH "${VORN_LIBRARY_RUNPATH}"
+    CXX_VISIBILITY_PRESET hidden)
+  string(TOUPPER ${name} _upper)
+  set(_internal "// Exported for the project's own libraries, tests and tools only: used in\n// headers that are not installed, never part of the API.\n#define ${_upper}_INTERNAL ${_upper}_EXPORT")
+  generate_export_header(${name}
+    EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/include/vorn/export/${name}.h
+    CUSTOM_CONTENT_FROM_VARIABLE _internal)
+  if(NOT VORN_SANITIZE AND NOT VORN_FUZZ)
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
   set_property(GLOBAL APPEND PROPERTY VORN_INSTALL_TARGETS ${name})
 endfunction()
 

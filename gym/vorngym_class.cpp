@@ -2,7 +2,7 @@
 // library's server entry points.
 #include "vorn/gym/vorngym.h"
 
-#include "vorn/frame/slots.h"
+#include "vorn/component/slots.h"
 #include "foundation/frame/not_built.h"
 
 namespace vorn {

@@ -34,6 +34,11 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 
 scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0: the sanitizer of g++ 12 guesses the size of a
+# dlopen'ed library's thread-local block from bytes before it when the block
+# starts 16 bytes into a page, and the leak check then crashes on the guess;
+# without the interception the blocks still count as reachable (the loader
+# allocated them).
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/rdo/lsan_odbc_drivers.supp \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

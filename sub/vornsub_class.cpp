@@ -2,7 +2,7 @@
 // library's server entry points.
 #include "vorn/sub/vornsub.h"
 
-#include "vorn/frame/slots.h"
+#include "vorn/component/slots.h"
 #include "vorn/host/runtime.h"
 #include "foundation/frame/not_built.h"
 

@@ -1,4 +1,4 @@
-#include "vorn/frame/slots.h"
+#include "vorn/component/slots.h"
 
 #include "vorn/registry/registry.h"
 

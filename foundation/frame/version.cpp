@@ -1,4 +1,4 @@
-#include "vorn/frame/version.h"
+#include "vorn/component/version.h"
 
 namespace vorn::frame {
 

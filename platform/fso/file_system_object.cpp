@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "platform/host/model_object.h"
-#include "vorn/frame/version.h"
+#include "vorn/component/version.h"
 #include "vorn/fso/fso.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 #include "vorn/text/dos_path.h"
 
 namespace vorn::fso {

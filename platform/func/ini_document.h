@@ -32,13 +32,15 @@
 #include <string_view>
 #include <vector>
 
+#include "vorn/export/vornfunc.h"
+
 namespace vorn::func {
 
 enum class IniEncoding : uint8_t { CodePage, Utf8, Utf16LE, Utf16BE };
 
 // Blanks that surround names and values: ASCII blank and tab, and (with
 // `wide`) the ideographic blank U+3000.
-std::u16string_view trimBlanks(std::u16string_view s, bool wide);
+VORNFUNC_INTERNAL std::u16string_view trimBlanks(std::u16string_view s, bool wide);
 
 // The text a value is stored as: the value itself when it reads back as
 // itself and holds no control character; otherwise the stored form: %" and
@@ -47,15 +49,15 @@ std::u16string_view trimBlanks(std::u16string_view s, bool wide);
 // as it is. Values that take it: control characters anywhere, blanks
 // (also ideographic) at either end, a value in matching quotes ("x", 'x'),
 // a value that is itself in the stored form.
-std::u16string encodeIniValue(std::u16string_view value);
+VORNFUNC_INTERNAL std::u16string encodeIniValue(std::u16string_view value);
 // The value a stored text (ASCII blanks around it trimmed) reads as: the
 // stored form decoded (only when every "%" in it starts an escape of two hex
 // digits, else it is plain text); else one pair of matching quotes (" or ')
 // around the whole dropped and the rest kept as it stands; else the text
 // itself, with `wide` also trimmed of ideographic blanks at either end.
-std::u16string decodeIniValue(std::u16string_view stored, bool wide);
+VORNFUNC_INTERNAL std::u16string decodeIniValue(std::u16string_view stored, bool wide);
 
-class IniDocument {
+class VORNFUNC_INTERNAL IniDocument {
  public:
   // Parses the file's bytes. Never fails: bytes that do not convert read as
   // replacement characters and keep their bytes on rewrite.

@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "vorn/export/vornfunc.h"
+
 namespace vorn::func {
 
 inline constexpr size_t kMaxIniBytes = 4u << 20;
@@ -51,6 +53,6 @@ IniWriteResult editIniFile(const std::filesystem::path& file, const std::functio
                            bool create);
 
 // Forgets every cached file (tests).
-void clearIniCache();
+VORNFUNC_INTERNAL void clearIniCache();
 
 }  // namespace vorn::func

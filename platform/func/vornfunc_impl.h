@@ -2,11 +2,12 @@
 #pragma once
 
 #include "vorn/func/vornfunc.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
+#include "vorn/export/vornfunc.h"
 
 namespace vorn {
 
-class VornFuncImpl final : public VornFuncCls {
+class VORNFUNC_INTERNAL VornFuncImpl final : public VornFuncCls {
  public:
   VornFuncImpl();
   ~VornFuncImpl() override;

@@ -15,12 +15,13 @@
 
 #include "font.h"
 #include "model_object.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
 class Form;
 
-class Control : public ModelObject, protected FontOwner {
+class VORNHOST_INTERNAL Control : public ModelObject, protected FontOwner {
  public:
   ~Control() override;
 

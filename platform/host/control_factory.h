@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "control.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
@@ -12,11 +13,11 @@ namespace vorn::host {
 // `type`, and dumps write its class name, which must equal `type`. A
 // library adds its kinds when it is loaded; adding a known type again
 // replaces its factory.
-void addControlKind(std::u16string_view type, Ref<Control> (*create)());
+VORNHOST_INTERNAL void addControlKind(std::u16string_view type, Ref<Control> (*create)());
 
 // A new control of `type`, or an empty Ref for an unknown type.
-Ref<Control> createControl(std::u16string_view type);
+VORNHOST_INTERNAL Ref<Control> createControl(std::u16string_view type);
 // The type name of a control (the inverse of createControl).
-std::u16string_view controlType(const Control& c);
+VORNHOST_INTERNAL std::u16string_view controlType(const Control& c);
 
 }  // namespace vorn::host

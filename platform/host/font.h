@@ -6,12 +6,13 @@
 #include <string>
 
 #include "model_object.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
 class Font;
 
-class FontOwner {
+class VORNHOST_INTERNAL FontOwner {
  public:
   virtual void fontChanged(Font& font) = 0;
 
@@ -19,7 +20,7 @@ class FontOwner {
   ~FontOwner() = default;
 };
 
-class Font final : public ModelObject {
+class VORNHOST_INTERNAL Font final : public ModelObject {
  public:
   explicit Font(FontOwner* owner = nullptr) : owner_(owner) {}
   const MemberTable& table() const override;

@@ -29,6 +29,7 @@
 #include "vorn/automation/name_index.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/host/model.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
@@ -53,7 +54,7 @@ struct MemberEntry {
   uint8_t flags = 0;
 };
 
-class MemberTable {
+class VORNHOST_INTERNAL MemberTable {
  public:
   MemberTable(std::u16string_view className, std::vector<MemberEntry> entries);
 
@@ -85,7 +86,7 @@ class MemberTable {
 
 // While a DesignScope lives on this thread, design-time properties accept
 // writes (the JSON loader and setDesignProperty open one).
-class DesignScope {
+class VORNHOST_INTERNAL DesignScope {
  public:
   DesignScope() noexcept;
   ~DesignScope();
@@ -94,7 +95,7 @@ class DesignScope {
   static bool active() noexcept;
 };
 
-class ModelObject : public Dispatch {
+class VORNHOST_INTERNAL ModelObject : public Dispatch {
  public:
   std::u16string_view className() const override { return table().className(); }
   DispId idOf(std::u16string_view name) const override { return table().idOf(name); }
@@ -205,6 +206,6 @@ class TableBuilder {
 };
 
 // The ModelObject behind a Dispatch, or nullptr.
-ModelObject* modelObject(Dispatch& d) noexcept;
+VORNHOST_INTERNAL ModelObject* modelObject(Dispatch& d) noexcept;
 
 }  // namespace vorn::host

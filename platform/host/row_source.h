@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
 // Direct reads of a recordset's current record. Errors raise as the
 // recordset's late-bound members would (no current record, closed, ...).
-class RowSource {
+class VORNHOST_INTERNAL RowSource {
  public:
   virtual ~RowSource() = default;
   virtual int32_t fieldCount() = 0;
@@ -50,11 +51,11 @@ class RowSource {
 // recordset it does not know.
 using RowSourceMaker = std::unique_ptr<RowSource> (*)(Dispatch& recordset);
 // Makers are added when their library loads and removed before it unloads.
-void addRowSourceMaker(RowSourceMaker maker);
-void removeRowSourceMaker(RowSourceMaker maker) noexcept;
+VORNHOST_INTERNAL void addRowSourceMaker(RowSourceMaker maker);
+VORNHOST_INTERNAL void removeRowSourceMaker(RowSourceMaker maker) noexcept;
 
 // The row source of `recordset`, or nullptr when no library offers one.
-std::unique_ptr<RowSource> rowSourceOf(Dispatch& recordset);
+VORNHOST_INTERNAL std::unique_ptr<RowSource> rowSourceOf(Dispatch& recordset);
 
 // What the columns of a data-bound grid read right now: the recordset of
 // its data control, that recordset's row source, and per column in order
@@ -69,6 +70,6 @@ struct GridRows {
 };
 // nullopt when `grid` is not the model's data-bound grid, has no recordset,
 // or its recordset offers no row source.
-std::optional<GridRows> gridRows(Dispatch& grid);
+VORNHOST_INTERNAL std::optional<GridRows> gridRows(Dispatch& grid);
 
 }  // namespace vorn::host

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "vorn/automation/variant.h"
+#include "vorn/export/vornrdo.h"
 
 namespace vorn::rdo {
 
@@ -50,7 +51,7 @@ struct ColumnInfo {
 };
 
 // One prepared statement. Parameters are 1-based and bound before execute().
-class Statement {
+class VORNRDO_INTERNAL Statement {
  public:
   virtual ~Statement() = default;
 
@@ -83,7 +84,7 @@ class Statement {
   virtual int64_t rowsAffected() const = 0;
 };
 
-class Connection {
+class VORNRDO_INTERNAL Connection {
  public:
   virtual ~Connection() = default;
 
@@ -117,10 +118,10 @@ struct ConnectOptions {
 //   anything else ("DSN=...", "DRIVER=...;...", with or without a leading
 //   "ODBC;") -> ODBC.
 // Fails with 40002 and the driver's text (password removed).
-std::unique_ptr<Connection> connect(const ConnectOptions& options);
+VORNRDO_INTERNAL std::unique_ptr<Connection> connect(const ConnectOptions& options);
 
 // Backend constructors, used by connect().
 std::unique_ptr<Connection> connectSqlite(const ConnectOptions& options);
-std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options);
+VORNRDO_INTERNAL std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options);
 
 }  // namespace vorn::rdo

@@ -6,7 +6,7 @@
 #include "platform/rdo/record_connection.h"
 #include "platform/rdo/sqlite/sqlite_connect_string.h"
 #include "vorn/rdo/rdo.h"
-#include "vorn/frame/version.h"
+#include "vorn/component/version.h"
 
 namespace vorn::rdo {
 

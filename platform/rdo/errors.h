@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vorn/automation/error.h"
+#include "vorn/export/vornrdo.h"
 
 namespace vorn::rdo {
 
@@ -22,7 +23,7 @@ inline constexpr int32_t kObjectClosed = 40060;
 inline constexpr int32_t kNoCurrentRow = 40022;
 
 // "key=value;key={value with ;}" pairs, keys compared without case, order kept.
-class ConnectString {
+class VORNRDO_INTERNAL ConnectString {
  public:
   ConnectString() = default;
   explicit ConnectString(std::u16string_view text);
@@ -43,6 +44,6 @@ class ConnectString {
 };
 
 // 40002 "<state>: <message>" with the SQLSTATE attached.
-[[noreturn]] void raiseDbError(std::string_view sqlState, std::u16string message);
+[[noreturn]] VORNRDO_INTERNAL void raiseDbError(std::string_view sqlState, std::u16string message);
 
 }  // namespace vorn::rdo

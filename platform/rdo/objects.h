@@ -11,7 +11,7 @@
 
 #include "platform/host/model_object.h"
 #include "platform/rdo/backend.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 
 namespace vorn::rdo {
 

@@ -2,7 +2,7 @@
 
 #include "platform/host/values.h"
 #include "platform/rdo/errors.h"
-#include "vorn/frame/version.h"
+#include "vorn/component/version.h"
 
 namespace vorn::rdo {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/rdo/objects.h"
+#include "vorn/export/vornrdo.h"
 
 namespace vorn::rdo {
 
@@ -35,6 +36,6 @@ class RecordConnection final : public RdoObject {
 };
 
 const ServerClass& recordConnectionClass();
-Ref<Dispatch> createRecordConnection();
+VORNRDO_INTERNAL Ref<Dispatch> createRecordConnection();
 
 }  // namespace vorn::rdo

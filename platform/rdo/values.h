@@ -22,28 +22,29 @@
 
 #include "platform/rdo/backend.h"
 #include "vorn/automation/datetime.h"
+#include "vorn/export/vornrdo.h"
 
 namespace vorn::rdo {
 
-Variant integerValue(ColumnKind kind, int64_t v);
+VORNRDO_INTERNAL Variant integerValue(ColumnKind kind, int64_t v);
 // A float from the database; a Decimal column gives its shortest exact text.
-Variant floatValue(ColumnKind kind, double v);
+VORNRDO_INTERNAL Variant floatValue(ColumnKind kind, double v);
 // A number stored in a column declared with a scale (numeric(12,2)) as the
 // text a server's decimal type gives: exactly `scale` decimals ("4500.50").
-Variant scaledDecimalValue(double v, int scale);
-Variant scaledDecimalValue(int64_t v, int scale);
+VORNRDO_INTERNAL Variant scaledDecimalValue(double v, int scale);
+VORNRDO_INTERNAL Variant scaledDecimalValue(int64_t v, int scale);
 Variant decimalValue(std::u16string text);
 // Parts that no Date can hold (a year before 100, a month 0) give the text
 // "yyyy-mm-dd hh:mm:ss", so a row is never unreadable for one odd value.
-Variant dateValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+VORNRDO_INTERNAL Variant dateValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 // Date or timestamp text as databases write it ("2024-01-05", "2024-01-05 13:45:00",
 // "2024-01-05T13:45:00.123", "13:45:00"); anything else stays the text it was.
-Variant dateTextValue(std::u16string text);
+VORNRDO_INTERNAL Variant dateTextValue(std::u16string text);
 // The Date of 8-bit text (UTF-8 or ASCII, as a driver hands it out) in the
 // forms dateTextValue reads; none when the text is no date, which then
 // stays text. Nothing is allocated.
-std::optional<Date> isoDateOf(std::string_view text);
-Variant binaryValue(std::span<const uint8_t> bytes);
+VORNRDO_INTERNAL std::optional<Date> isoDateOf(std::string_view text);
+VORNRDO_INTERNAL Variant binaryValue(std::span<const uint8_t> bytes);
 
 // The text of what the functions above map a value to, appended without
 // making the value (the direct reads of a CSV export): exactly what the
@@ -62,7 +63,7 @@ bool appendIsoDateText(std::u16string& out, std::string_view text);
 
 // The kind of a declared column type name ("INTEGER", "varchar(20)",
 // "NUMERIC(10,2)", "DATE", "TIMESTAMP"...), by the usual affinity rules.
-ColumnKind kindOfDeclaredType(std::string_view declared);
+VORNRDO_INTERNAL ColumnKind kindOfDeclaredType(std::string_view declared);
 // The kind with the size and scale the declaration gives: the length of
 // "VARCHAR(20)", precision and scale of "NUMERIC(10,2)", the usual precision
 // of the fixed-size kinds (10 for INTEGER, 19 for a timestamp...).
@@ -71,7 +72,7 @@ struct DeclaredType {
   int32_t size = 0;
   int16_t scale = 0;
 };
-DeclaredType parseDeclaredType(std::string_view declared);
+VORNRDO_INTERNAL DeclaredType parseDeclaredType(std::string_view declared);
 
 // Type code of a column as an rdoColumn reports it (the ODBC SQL type
 // numbering: rdTypeCHAR 1, NUMERIC 2, DECIMAL 3, INTEGER 4, SMALLINT 5,
@@ -96,7 +97,7 @@ struct Parameter {
 // Empty and Null bind NULL; integers bind integers; Booleans bind as
 // Booleans (SQL_BIT 1/0 on ODBC, the integers 1/0 on SQLite); floats bind doubles; strings bind text; dates bind timestamps; byte
 // arrays bind bytes. Objects use their default value; other arrays fail with 13.
-Parameter parameterOf(const Variant& v);
+VORNRDO_INTERNAL Parameter parameterOf(const Variant& v);
 
 // A date parameter as SQLite keeps dates (text), the same through the native
 // backend and the SQLite ODBC drivers: a date alone "yyyy-mm-dd", a time of
@@ -109,6 +110,6 @@ std::u16string sqliteDateText(const Parameter& p);
 // "1234", "1.0e+20"): the number with exactly `scale` decimals, as
 // scaledDecimalValue writes it ("1234.50", "1234.00"), the way the native
 // backend reads the same value. Text that is no number stays as it is.
-Variant sqliteDecimalTextValue(std::u16string text, int scale);
+VORNRDO_INTERNAL Variant sqliteDecimalTextValue(std::u16string text, int scale);
 
 }  // namespace vorn::rdo

@@ -20,7 +20,7 @@
 #include "vorn/automation/error.h"
 #include "vorn/automation/ustring.h"
 #include "vorn/registry/registry.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 
 namespace vorn::registry {
 

@@ -57,7 +57,10 @@ bool namesMatch(std::string_view a, std::string_view b) noexcept {
 // ---- line model -----------------------------------------------------------
 
 IniDocument IniDocument::parse(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 signature
+  // A UTF-8 signature, also one written twice (a rewrite writes none, so a
+  // second one kept in the first line would be read as the signature of the
+  // rewritten file, and the line would change its meaning).
+  while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   IniDocument doc;
   doc.sections_.emplace_back();  // the lines before the first header
   size_t pos = 0;

@@ -26,9 +26,11 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/export/vornauto.h"
+
 namespace vorn::registry::detail {
 
-class IniDocument {
+class VORNAUTO_INTERNAL IniDocument {
  public:
   static IniDocument parse(std::string_view text);
   std::string serialize() const;
@@ -66,11 +68,11 @@ class IniDocument {
 };
 
 // ASCII case-insensitive equality, the matching rule of names in the file.
-bool namesMatch(std::string_view a, std::string_view b) noexcept;
+VORNAUTO_INTERNAL bool namesMatch(std::string_view a, std::string_view b) noexcept;
 
 // The parsed file; a missing file reads as an empty document. Fails with
 // AutomationError when the file exists but cannot be read.
-std::shared_ptr<const IniDocument> loadRegistrationFile(const std::filesystem::path& file);
+VORNAUTO_INTERNAL std::shared_ptr<const IniDocument> loadRegistrationFile(const std::filesystem::path& file);
 
 // Applies `change` to the current contents under the writers' lock and
 // replaces the file atomically. The file is not rewritten when the change
@@ -80,7 +82,7 @@ void modifyRegistrationFile(const std::filesystem::path& file,
 
 // How many times a registration file was read and parsed from disk by this
 // process (diagnostics: repeated lookups of an unchanged file do not count).
-uint64_t registrationFileParses() noexcept;
+VORNAUTO_INTERNAL uint64_t registrationFileParses() noexcept;
 
 // The description of the last failed class write or removal on this thread.
 // A server's entry points swallow the exception (they answer with a result

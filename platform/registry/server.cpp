@@ -1,4 +1,4 @@
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 
 #include <dlfcn.h>
 #include <link.h>

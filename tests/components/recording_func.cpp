@@ -1,7 +1,7 @@
 // A common-function class that records: SetVer returns every argument it
 // received joined by "|" and writes a marker into the first string.
 #include "vorn/func/vornfunc.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 
 namespace vorn {
 namespace {

@@ -22,11 +22,52 @@ foreach(f include/vorn/automation/variant.h include/vorn/sub/vornsub.h include/v
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
-# Private headers stay out of the installed tree.
+# Private headers stay out of the installed tree, and so do the old paths of
+# the component headers and the validators' header (nothing of it exported).
 file(GLOB_RECURSE private_headers ${PREFIX}/include/*_impl.h)
 if(private_headers)
   message(FATAL_ERROR "private headers installed: ${private_headers}")
 endif()
+foreach(f include/vorn/component/server.h include/vorn/component/slots.h include/vorn/component/version.h
+          include/vorn/export/vornauto.h include/vorn/export/vornsub.h)
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+foreach(f include/vorn/frame include/vorn/registry/server.h include/vorn/validators)
+  if(EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "installed, but not for users: ${f}")
+  endif()
+endforeach()
+# Every installed header compiles with nothing but the installed tree.
+file(GLOB_RECURSE installed_headers RELATIVE ${PREFIX}/include ${PREFIX}/include/*.h)
+list(SORT installed_headers)
+set(all_headers "")
+foreach(h ${installed_headers})
+  string(APPEND all_headers "#include \"${h}\"\n")
+endforeach()
+file(WRITE ${WORK_DIR}/all_headers.cpp "${all_headers}")
+run(${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I${PREFIX}/include ${WORK_DIR}/all_headers.cpp)
+
+# A component library exports its class and the four entry points, nothing
+# of its internals (every other symbol is hidden).
+find_program(NM nm REQUIRED)
+foreach(lib vornsub vornweb vorngym)
+  run(${NM} -D --defined-only -C ${PREFIX}/lib/lib${lib}.so.2)
+  string(REGEX MATCHALL "[0-9a-f]+ T [^\n]+" code "${LAST_OUT}")
+  set(entries 0)
+  foreach(line ${code})
+    string(REGEX REPLACE "^[0-9a-f]+ T " "" sym "${line}")
+    if(sym MATCHES "^Dll(RegisterServer|UnregisterServer|GetClassObject|CanUnloadNow)$")
+      math(EXPR entries "${entries} + 1")
+    elseif(NOT sym MATCHES "^vorn::Vorn(Sub|Web|Gym)Cls::")
+      message(FATAL_ERROR "lib${lib} exports ${sym}")
+    endif()
+  endforeach()
+  if(NOT entries EQUAL 4)
+    message(FATAL_ERROR "lib${lib} exports ${entries} of the four entry points")
+  endif()
+endforeach()
 # pkg-config files leave the language standard and run paths to the consumer.
 file(GLOB pcfiles ${PREFIX}/lib/pkgconfig/*.pc)
 foreach(pc ${pcfiles})

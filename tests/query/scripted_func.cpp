@@ -3,7 +3,7 @@
 #include "scripted_func.h"
 
 #include "vorn/func/vornfunc.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 
 namespace vorn {
 

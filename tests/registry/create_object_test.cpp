@@ -10,7 +10,7 @@
 #include "temp_registry.h"
 #include "vorn/automation/error.h"
 #include "vorn/automation/ustring.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 
 namespace vorn::registry {
 namespace {

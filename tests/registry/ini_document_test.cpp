@@ -34,6 +34,14 @@ TEST(IniDocument, ReadsEntriesWithTheFileRules) {
   EXPECT_EQ(doc.entries("settings"), (E{{"CodePage", "932"}, {"url", "http://h/x?a=b"}}));
 }
 
+TEST(IniDocument, ARepeatedSignatureReadsAsOneAndTheRewriteMeansTheSame) {
+  auto doc = IniDocument::parse("\xEF\xBB\xBF\xEF\xBB\xBF[Vorn.X]\nclsid=1\n");
+  EXPECT_EQ(doc.sectionNames(), (std::vector<std::string>{"Vorn.X"}));
+  auto again = IniDocument::parse(doc.serialize());
+  EXPECT_EQ(again.sectionNames(), doc.sectionNames());
+  EXPECT_EQ(again.get("vorn.x", "clsid"), "1");
+}
+
 TEST(IniDocument, RewriteKeepsEveryLineItDoesNotChange) {
   const std::string text =
       "; vorn components\n"

@@ -4,7 +4,7 @@
 #include "vorn/automation/method_table.h"
 #include "vorn/automation/safearray.h"
 #include "vorn/automation/ustring.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // "odbc" section of the page's INI file through this thread's data-access
 // engine, GetRDBcn and GetRDBcn2 hand them out, RdoClose closes them.
 #include "vorn/automation/tolerant.h"
-#include "vorn/frame/slots.h"
+#include "vorn/component/slots.h"
 #include "vorn/registry/registry.h"
 #include "vorn/text/dos_path.h"
 #include "vorn/web/vornweb.h"

@@ -21,6 +21,7 @@
 #include "vorn/automation/error.h"
 #include "vorn/automation/ref.h"
 #include "vorn/automation/variant.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
@@ -42,7 +43,7 @@ enum class ParamType : uint8_t {
   RdoConnection, RdoQuery, RdoResultset,
   None,  // as a result: the method returns nothing
 };
-std::u16string_view paramTypeName(ParamType t) noexcept;
+VORNAUTO_EXPORT std::u16string_view paramTypeName(ParamType t) noexcept;
 
 struct ParamInfo {
   std::u16string_view name;
@@ -61,7 +62,7 @@ struct MemberInfo {
   bool built = true;
 };
 
-class Dispatch : public Object {
+class VORNAUTO_EXPORT Dispatch : public Object {
  public:
   // The class name, for messages ("VornSubCls", "TextBox").
   virtual std::u16string_view className() const = 0;
@@ -82,6 +83,6 @@ class Dispatch : public Object {
 };
 
 // Fails with 438 naming the member of `obj`.
-[[noreturn]] void raiseMemberNotFound(const Dispatch& obj, std::u16string_view name);
+[[noreturn]] VORNAUTO_EXPORT void raiseMemberNotFound(const Dispatch& obj, std::u16string_view name);
 
 }  // namespace vorn

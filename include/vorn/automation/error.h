@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vorn/export/vornauto.h"
+
 namespace vorn {
 
 // The usual run-time error numbers raised by host objects and the runtime.
@@ -54,9 +56,9 @@ inline constexpr int32_t kCannotFocus = 5;  // a disabled or hidden control refu
 }  // namespace err
 
 // The standard description of a run-time error number ("" when unknown).
-std::u16string_view standardDescription(int32_t number) noexcept;
+VORNAUTO_EXPORT std::u16string_view standardDescription(int32_t number) noexcept;
 
-class AutomationError : public std::exception {
+class VORNAUTO_EXPORT AutomationError : public std::exception {
  public:
   AutomationError(int32_t number, std::u16string description);
 
@@ -86,8 +88,8 @@ class AutomationError : public std::exception {
 
 // Throws the standard error of `number`; `detail` (a member name, a value)
 // follows the standard text in parentheses.
-[[noreturn]] void raise(int32_t number, std::u16string_view detail = {});
+[[noreturn]] VORNAUTO_EXPORT void raise(int32_t number, std::u16string_view detail = {});
 // Throws with a description of the caller's own.
-[[noreturn]] void raiseText(int32_t number, std::u16string description);
+[[noreturn]] VORNAUTO_EXPORT void raiseText(int32_t number, std::u16string description);
 
 }  // namespace vorn

@@ -22,13 +22,14 @@
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/automation/variant.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
 class Path;
 
 // A counted reference to a caller's object; may be empty.
-class HostObject {
+class VORNAUTO_EXPORT HostObject {
  public:
   HostObject() = default;
   explicit HostObject(Ref<Dispatch> o) : obj_(std::move(o)) {}
@@ -46,15 +47,15 @@ class HostObject {
 };
 
 // The operations of the host-object contract.
-HostObject ObjectOf(const Variant& v);  // 424 when `v` holds no object
-HostObject GetMember(const HostObject& o, std::u16string_view name, std::span<Variant> idx = {});
-Variant GetValue(const HostObject& o, std::u16string_view name, std::span<Variant> idx = {});
-void SetValue(const HostObject& o, std::u16string_view name, std::span<Variant> idx, const Variant& v);
-Variant Invoke(const HostObject& o, std::u16string_view name, std::span<Variant> args = {});
-Variant GetDefault(const HostObject& o);
-void SetDefault(const HostObject& o, const Variant& v);
+VORNAUTO_EXPORT HostObject ObjectOf(const Variant& v);  // 424 when `v` holds no object
+VORNAUTO_EXPORT HostObject GetMember(const HostObject& o, std::u16string_view name, std::span<Variant> idx = {});
+VORNAUTO_EXPORT Variant GetValue(const HostObject& o, std::u16string_view name, std::span<Variant> idx = {});
+VORNAUTO_EXPORT void SetValue(const HostObject& o, std::u16string_view name, std::span<Variant> idx, const Variant& v);
+VORNAUTO_EXPORT Variant Invoke(const HostObject& o, std::u16string_view name, std::span<Variant> args = {});
+VORNAUTO_EXPORT Variant GetDefault(const HostObject& o);
+VORNAUTO_EXPORT void SetDefault(const HostObject& o, const Variant& v);
 
-class Path {
+class VORNAUTO_EXPORT Path {
  public:
   Path(HostObject root, std::u16string_view name) : root_(std::move(root)) { steps_.add(Step(name)); }
   Path(HostObject root, const char* asciiName) : root_(std::move(root)) { steps_.add(Step(asciiName)); }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "vorn/automation/datetime.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
@@ -19,12 +20,12 @@ struct JapaneseEra {
 };
 
 // Oldest first.
-std::span<const JapaneseEra> japaneseEras() noexcept;
+VORNAUTO_EXPORT std::span<const JapaneseEra> japaneseEras() noexcept;
 // The era of a date (its day counts, not its time); nullptr before the first.
-const JapaneseEra* eraOf(const DateParts& p) noexcept;
+VORNAUTO_EXPORT const JapaneseEra* eraOf(const DateParts& p) noexcept;
 // The date's year counted in its era (1 in the era's first year).
 inline int eraYear(const JapaneseEra& e, int year) noexcept { return year - e.year + 1; }
 // True when y-m-d is on or after the era's first day.
-bool startsOnOrBefore(const JapaneseEra& e, int year, int month, int day) noexcept;
+VORNAUTO_EXPORT bool startsOnOrBefore(const JapaneseEra& e, int year, int month, int day) noexcept;
 
 }  // namespace vorn

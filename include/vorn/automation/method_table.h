@@ -31,13 +31,14 @@
 #include "vorn/automation/name_index.h"
 #include "vorn/automation/safearray.h"
 #include "vorn/automation/ustring.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
 namespace detail {
 
-[[noreturn]] void raiseParamType(std::u16string_view param);
-VarType arrayElemFor(ParamType t) noexcept;
+[[noreturn]] VORNAUTO_EXPORT void raiseParamType(std::u16string_view param);
+VORNAUTO_EXPORT VarType arrayElemFor(ParamType t) noexcept;
 
 // Binds one argument Variant to a typed by-reference parameter.
 template <class T> struct Binder;
@@ -133,7 +134,7 @@ template <class R> Variant toResult(R&& r) { return Variant(std::forward<R>(r));
 
 // Binds one argument; a conversion failure gains the context line
 // "argument N (name)" and otherwise reaches the caller unchanged.
-std::u16string argumentContext(size_t index, std::u16string_view name);
+VORNAUTO_EXPORT std::u16string argumentContext(size_t index, std::u16string_view name);
 template <class B>
 B bindArgument(Variant& a, const ParamInfo& p, size_t index) {
   try {
@@ -192,7 +193,7 @@ MethodEntry method(std::u16string_view name, std::vector<ParamInfo> params, Para
 }
 
 // A class's methods in type-library order; member ids are positions + 1.
-class MethodTable {
+class VORNAUTO_EXPORT MethodTable {
  public:
   // Methods named in `notBuilt` are listed with MemberInfo::built false.
   MethodTable(std::u16string_view className, std::vector<MethodEntry> entries,
@@ -212,7 +213,7 @@ class MethodTable {
 };
 
 // Base of the component classes: Dispatch answered from a MethodTable.
-class TableDispatch : public Dispatch {
+class VORNAUTO_EXPORT TableDispatch : public Dispatch {
  public:
   std::u16string_view className() const override { return table().className(); }
   DispId idOf(std::u16string_view name) const override { return table().idOf(name); }

@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "vorn/automation/ustring.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
-class NameIndex {
+class VORNAUTO_EXPORT NameIndex {
  public:
   static constexpr int32_t kNone = -1;
 

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "vorn/export/vornauto.h"
+
 namespace vorn {
 
-class Object {
+class VORNAUTO_EXPORT Object {
  public:
   Object() = default;
   Object(const Object&) = delete;

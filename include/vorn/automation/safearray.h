@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "vorn/automation/variant.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
-class SafeArray {
+class VORNAUTO_EXPORT SafeArray {
  public:
   struct Bound {
     int32_t lower = 0;

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "vorn/automation/error.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
@@ -29,10 +30,10 @@ struct ErrorRecord {
 };
 
 // The latest failure inside a tolerant region on this thread (0: none).
-ErrorRecord& LastError() noexcept;
-void ClearLastError() noexcept;
+VORNAUTO_EXPORT ErrorRecord& LastError() noexcept;
+VORNAUTO_EXPORT void ClearLastError() noexcept;
 
-class Tolerant {
+class VORNAUTO_EXPORT Tolerant {
  public:
   Tolerant() noexcept { ClearLastError(); }
   ~Tolerant() { ClearLastError(); }

@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "vorn/export/vornauto.h"
+
 namespace vorn {
 
-std::string toUtf8(std::u16string_view s);
+VORNAUTO_EXPORT std::string toUtf8(std::u16string_view s);
 // Invalid UTF-8 sequences become U+FFFD; nothing is dropped silently.
-std::u16string fromUtf8(std::string_view s);
+VORNAUTO_EXPORT std::u16string fromUtf8(std::string_view s);
 
 // Member names match without regard to case, as automation does. Letters of
 // the ASCII range and their full-width forms fold; other characters compare
@@ -28,7 +30,7 @@ constexpr bool namesEqual(std::u16string_view a, std::u16string_view b) noexcept
     if (a[i] != b[i] && foldNameChar(a[i]) != foldNameChar(b[i])) return false;
   return true;
 }
-std::u16string foldName(std::u16string_view s);
+VORNAUTO_EXPORT std::u16string foldName(std::u16string_view s);
 
 // Hash of the folded name, for tables keyed by member name.
 struct NameHash {

@@ -21,13 +21,14 @@
 #include <variant>
 
 #include "vorn/automation/ref.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
 class Dispatch;
 class SafeArray;
-void refAdd(const Dispatch* p) noexcept;
-void refRelease(const Dispatch* p) noexcept;
+VORNAUTO_EXPORT void refAdd(const Dispatch* p) noexcept;
+VORNAUTO_EXPORT void refRelease(const Dispatch* p) noexcept;
 
 // The kind codes that VarType reports (the automation numbering).
 enum class VarType : uint16_t {
@@ -59,7 +60,7 @@ struct MissingValue { friend bool operator==(MissingValue, MissingValue) { retur
 inline constexpr NullValue Null{};
 inline constexpr MissingValue Missing{};
 
-class Variant {
+class VORNAUTO_EXPORT Variant {
  public:
   Variant() noexcept = default;
   Variant(NullValue) noexcept : v_(NullValue{}) {}
@@ -145,20 +146,20 @@ class Variant {
 
 // Automation equality: strings by code unit, numbers by value, an object by
 // its default value. If either side is Null both `==` and `!=` are false.
-bool operator==(const Variant& a, const Variant& b);
-bool operator!=(const Variant& a, const Variant& b);
+VORNAUTO_EXPORT bool operator==(const Variant& a, const Variant& b);
+VORNAUTO_EXPORT bool operator!=(const Variant& a, const Variant& b);
 // Three-way comparison under the same rules; nullopt when either side is Null.
-std::optional<int> compare(const Variant& a, const Variant& b);
+VORNAUTO_EXPORT std::optional<int> compare(const Variant& a, const Variant& b);
 
 // Text of a number in the general format ("1.5", "1E+15", "-0.001"), with
 // "." as the decimal point whatever the process locale.
-std::u16string generalNumberText(double d, int significantDigits = 15);
+VORNAUTO_EXPORT std::u16string generalNumberText(double d, int significantDigits = 15);
 // Parses number text as automation does: blanks around; a sign before or a
 // "-" after the number, or the number in parentheses ("-12", "12-", "(12)");
 // the currency sign before the digits ("¥1,234", "￥1,234"); digits with
 // optional thousands commas, decimal point, exponent; &H/&O prefixes. The
 // decimal point is "." whatever the process locale.
-std::optional<double> parseNumberText(std::u16string_view s);
+VORNAUTO_EXPORT std::optional<double> parseNumberText(std::u16string_view s);
 
 // Decimal number text taken apart (the &H/&O forms are not decimal): the
 // value is -0.digits x 10^point when `negative`, else +0.digits x 10^point.
@@ -169,6 +170,6 @@ struct NumberDigits {
   std::string digits;
   long point = 0;
 };
-std::optional<NumberDigits> numberDigitsOfText(std::u16string_view s);
+VORNAUTO_EXPORT std::optional<NumberDigits> numberDigitsOfText(std::u16string_view s);
 
 }  // namespace vorn

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "vorn/automation/variant.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn::calendar {
 
@@ -25,25 +26,25 @@ struct Ymd {
 };
 
 // Divisible by 4 and not by 100, or divisible by 400.
-bool isLeapYear(int year) noexcept;
+VORNAUTO_EXPORT bool isLeapYear(int year) noexcept;
 // 1..12; 0 for a month outside that range.
-int monthLength(int year, int month) noexcept;
+VORNAUTO_EXPORT int monthLength(int year, int month) noexcept;
 // Leap days in the years 1 to `years` (0 for years <= 0).
-int32_t leapDaysThrough(int years) noexcept;
+VORNAUTO_EXPORT int32_t leapDaysThrough(int years) noexcept;
 
 // The day number of a valid date (year >= 1, month 1..12, day 1..length).
-int32_t dayNumber(const Ymd& d) noexcept;
+VORNAUTO_EXPORT int32_t dayNumber(const Ymd& d) noexcept;
 // The date of a day number; nullopt outside kFirstDay..kLastDay.
-std::optional<Ymd> dateOfDay(int32_t day) noexcept;
+VORNAUTO_EXPORT std::optional<Ymd> dateOfDay(int32_t day) noexcept;
 
 // 0 = Sunday ... 6 = Saturday (day 1 is a Monday).
-int weekday(int32_t day) noexcept;
+VORNAUTO_EXPORT int weekday(int32_t day) noexcept;
 // "Sun".."Sat" and "日曜日".."土曜日" for 0..6; empty outside.
-std::u16string_view weekdayName(int wd) noexcept;
-std::u16string_view weekdayNameJp(int wd) noexcept;
+VORNAUTO_EXPORT std::u16string_view weekdayName(int wd) noexcept;
+VORNAUTO_EXPORT std::u16string_view weekdayNameJp(int wd) noexcept;
 
 // "yyyy.mm.dd", each part zero-filled.
-std::u16string dateText(const Ymd& d);
+VORNAUTO_EXPORT std::u16string dateText(const Ymd& d);
 
 // What reading a date text gives.
 struct ReadDate {
@@ -59,7 +60,7 @@ struct ReadDate {
 // stand apart from the month's (fewer than 9 characters). A day of 0 or one
 // beyond the month's end becomes the month's last day; the text becomes its
 // first eight characters followed by that day in two digits.
-std::optional<ReadDate> readDateText(std::u16string_view text);
+VORNAUTO_EXPORT std::optional<ReadDate> readDateText(std::u16string_view text);
 
 // CalcDate: the day number of the date text in `dt` (an I4), 0 when it is
 // not a date. A corrected day is written back into `dt` as text. `yb` gets
@@ -68,12 +69,12 @@ std::optional<ReadDate> readDateText(std::u16string_view text);
 // through its automation text, and from an object through its default
 // value; anything else (Null, empty, arrays, an object without a default)
 // is not a date. Never fails.
-Variant calcDate(Variant& dt, Variant& yb, Variant& ybnm, Variant& ybjp);
+VORNAUTO_EXPORT Variant calcDate(Variant& dt, Variant& yb, Variant& ybnm, Variant& ybjp);
 
 // CalcDays: the date text "yyyy.mm.dd" of the day number in `days`, with
 // the weekday outputs as for calcDate; the empty string and neutral outputs
 // when `days` is not a number from 1 to kLastDay. A fractional day number
 // is rounded half to even after the range check. Never fails.
-Variant calcDays(Variant& days, Variant& yb, Variant& ybnm, Variant& ybjp);
+VORNAUTO_EXPORT Variant calcDays(Variant& days, Variant& yb, Variant& ybnm, Variant& ybjp);
 
 }  // namespace vorn::calendar

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/export/vorndialog.h"
 
 namespace vorn::dialog {
 
@@ -50,20 +51,20 @@ struct FileRequest {
 };
 
 // The script of this thread's dialogs.
-void queueChoice(std::u16string path);
-void queueCancel();
-size_t queuedAnswers();
+VORNDIALOG_EXPORT void queueChoice(std::u16string path);
+VORNDIALOG_EXPORT void queueCancel();
+VORNDIALOG_EXPORT size_t queuedAnswers();
 // Every dialog shown on this thread, in order.
-const std::vector<FileRequest>& shownDialogs();
+VORNDIALOG_EXPORT const std::vector<FileRequest>& shownDialogs();
 // Empties the script and the record and removes the presenter.
-void resetScript();
+VORNDIALOG_EXPORT void resetScript();
 
 // A presenter shows a real dialog: the chosen path, or nullopt for a cancel.
 // An empty function goes back to the script.
 using Presenter = std::function<std::optional<std::u16string>(const FileRequest&)>;
-void setPresenter(Presenter presenter);
+VORNDIALOG_EXPORT void setPresenter(Presenter presenter);
 
 // A common-dialog control that sits on no form.
-Ref<Dispatch> newCommonDialog();
+VORNDIALOG_EXPORT Ref<Dispatch> newCommonDialog();
 
 }  // namespace vorn::dialog

@@ -9,8 +9,10 @@
 // call installs nothing and returns false: the script answers as before.
 #pragma once
 
+#include "vorn/export/vorndialogqt.h"
+
 namespace vorn::dialog {
 
-bool useQtFileDialogs();
+VORNDIALOGQT_EXPORT bool useQtFileDialogs();
 
 }  // namespace vorn::dialog

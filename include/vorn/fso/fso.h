@@ -11,11 +11,12 @@
 #pragma once
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/export/vornfso.h"
 
 namespace vorn::fso {
 
 inline constexpr std::u16string_view kFileSystemObjectProgId = u"VornFso.FileSystemObject";
 
-Ref<Dispatch> makeFileSystemObject();
+VORNFSO_EXPORT Ref<Dispatch> makeFileSystemObject();
 
 }  // namespace vorn::fso

@@ -12,12 +12,13 @@
 
 #include "vorn/automation/method_table.h"
 #include "vorn/automation/safearray.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn {
 
 inline constexpr std::u16string_view kVornFuncProgId = u"VornFunc.VornFuncCls";
 
-class VornFuncCls : public TableDispatch {
+class VORNAUTO_EXPORT VornFuncCls : public TableDispatch {
  public:
   ~VornFuncCls() override;
 

@@ -11,15 +11,16 @@
 
 #include "vorn/automation/method_table.h"
 #include "vorn/automation/safearray.h"
-#include "vorn/frame/version.h"
+#include "vorn/component/version.h"
 #include "vorn/func/vornfunc.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
+#include "vorn/export/vorngym.h"
 
 namespace vorn {
 
 inline constexpr std::u16string_view kVornGymClsProgId = u"VornGym.VornGymCls";
 
-class VornGymCls : public TableDispatch {
+class VORNGYM_EXPORT VornGymCls : public TableDispatch {
  public:
   VornGymCls();
   ~VornGymCls() override;

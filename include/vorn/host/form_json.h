@@ -11,17 +11,18 @@
 #include <string_view>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
 // Fails with 13 when the text is not JSON or a value has the wrong JSON
 // kind, and with 5 on an unknown control type, a missing or clashing name,
 // or a property the control does not accept; the description says where.
-Ref<Dispatch> loadForm(std::string_view jsonText);
+VORNHOST_EXPORT Ref<Dispatch> loadForm(std::string_view jsonText);
 // As loadForm; fails with 53 when the file cannot be read.
-Ref<Dispatch> loadFormFile(const std::filesystem::path& file);
+VORNHOST_EXPORT Ref<Dispatch> loadFormFile(const std::filesystem::path& file);
 // The state of the form and all its controls as UTF-8 JSON text. Fails with
 // 13 when `form` is not a form of the model.
-std::string dumpFormJson(Dispatch& form);
+VORNHOST_EXPORT std::string dumpFormJson(Dispatch& form);
 
 }  // namespace vorn::host

@@ -15,6 +15,7 @@
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/host/recordset.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
@@ -33,10 +34,10 @@ using EventHandler = std::function<void(Dispatch& sender)>;
 
 // Installs (or with an empty handler removes) the handler of `event`.
 // Fails with 5 when the object has no such event or is not a model object.
-void setEventHandler(Dispatch& object, std::u16string_view event, EventHandler handler);
+VORNHOST_EXPORT void setEventHandler(Dispatch& object, std::u16string_view event, EventHandler handler);
 
 // A new empty form named `name` (not loaded, not shown).
-Ref<Dispatch> newForm(std::u16string_view name);
+VORNHOST_EXPORT Ref<Dispatch> newForm(std::u16string_view name);
 // Appends a control of `type` (the JSON type names: CommandButton, TextBox,
 // Label, ComboBox, ListBox, Menu, Line, Frame, PictureBox, CellGrid,
 // DataGrid, DataControl, DBCombo, and the kinds of the libraries that add
@@ -44,20 +45,20 @@ Ref<Dispatch> newForm(std::u16string_view name);
 // form's collection. `index` >= 0
 // makes it element `index` of a control array. Fails with 5 on an unknown
 // type or a name that clashes with a form member or another control.
-Ref<Dispatch> addControl(Dispatch& form, std::u16string_view type, std::u16string_view name,
+VORNHOST_EXPORT Ref<Dispatch> addControl(Dispatch& form, std::u16string_view type, std::u16string_view name,
                          int32_t index = -1);
 // The control type names addControl and the JSON format accept.
-std::vector<std::u16string_view> controlTypes();
+VORNHOST_EXPORT std::vector<std::u16string_view> controlTypes();
 
 // Writes a property as the form designer would: design-time properties
 // (Name excepted) such as a combo box's Style or a grid's DataSource can be
 // set this way; everything else behaves as a run-time write.
-void setDesignProperty(Dispatch& object, std::u16string_view name, const Variant& value);
+VORNHOST_EXPORT void setDesignProperty(Dispatch& object, std::u16string_view name, const Variant& value);
 
 // The recordset provider of one data control (an empty function removes it).
-void setRecordsetProvider(Dispatch& dataControl, RecordsetProvider provider);
+VORNHOST_EXPORT void setRecordsetProvider(Dispatch& dataControl, RecordsetProvider provider);
 
 // True when `object` belongs to the in-memory model.
-bool isModelObject(const Dispatch& object) noexcept;
+VORNHOST_EXPORT bool isModelObject(const Dispatch& object) noexcept;
 
 }  // namespace vorn::host

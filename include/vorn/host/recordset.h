@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
@@ -62,11 +63,11 @@ struct RecordTable {
 
 // The in-memory recordset over `table`, positioned on its first record.
 // Fails with 5 when a row does not hold exactly one value per field.
-Ref<Dispatch> makeRecordset(RecordTable table);
+VORNHOST_EXPORT Ref<Dispatch> makeRecordset(RecordTable table);
 
 // Converts a value to what a field of `type` stores (numbers for numeric
 // types, dates for date types, text otherwise); Null stays Null.
-Variant fieldValue(int16_t type, const Variant& v);
+VORNHOST_EXPORT Variant fieldValue(int16_t type, const Variant& v);
 
 struct RecordsetRequest {
   std::u16string_view connect;  // the data control's ConnectionString
@@ -79,7 +80,7 @@ struct RecordsetRequest {
 using RecordsetProvider = std::function<Ref<Dispatch>(const RecordsetRequest&)>;
 
 // The process-wide provider asked for data controls with a connect string.
-void setDatabaseProvider(RecordsetProvider provider);
-const RecordsetProvider& databaseProvider();
+VORNHOST_EXPORT void setDatabaseProvider(RecordsetProvider provider);
+VORNHOST_EXPORT const RecordsetProvider& databaseProvider();
 
 }  // namespace vorn::host

@@ -28,6 +28,7 @@
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/host/recordset.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
@@ -77,7 +78,7 @@ struct ProcessRecord {
 // owner's thread at its next DoEvents, after the callbacks already pending
 // there. Safe to use from any thread; posts after the runtime has ended are
 // dropped.
-class EventPort {
+class VORNHOST_EXPORT EventPort {
  public:
   void post(std::function<void()> callback);
   // The callbacks posted so far, in order (the owner's runtime takes them).
@@ -90,7 +91,7 @@ class EventPort {
   bool closed_ = false;
 };
 
-class Runtime {
+class VORNHOST_EXPORT Runtime {
  public:
   Runtime();
   ~Runtime();
@@ -214,13 +215,13 @@ class Runtime {
 };
 
 // This thread's runtime (created on first use).
-Runtime& runtime();
+VORNHOST_EXPORT Runtime& runtime();
 // This thread's global services object (the same object every call on one thread).
-Ref<Dispatch> globalServices();
+VORNHOST_EXPORT Ref<Dispatch> globalServices();
 
 // Splits a command line into words as Shell does (exposed for tests and tools).
-std::vector<std::u16string> splitCommandLine(std::u16string_view commandLine);
+VORNHOST_EXPORT std::vector<std::u16string> splitCommandLine(std::u16string_view commandLine);
 // Decodes a keystroke script into strokes as SendKeys records them; fails with 5.
-std::vector<std::u16string> decodeKeys(std::u16string_view keys);
+VORNHOST_EXPORT std::vector<std::u16string> decodeKeys(std::u16string_view keys);
 
 }  // namespace vorn::host

@@ -21,10 +21,11 @@
 #include <string_view>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/export/vornhost.h"
 
 namespace vorn::host {
 
-class WindowSystem {
+class VORNHOST_EXPORT WindowSystem {
  public:
   virtual ~WindowSystem() = default;
   virtual void modelChanged(Dispatch& object) = 0;
@@ -42,7 +43,7 @@ class WindowSystem {
 
 // This thread's window system (nullptr: headless). The caller keeps it alive
 // until it installs another one or nullptr.
-void setWindowSystem(WindowSystem* ws) noexcept;
-WindowSystem* windowSystem() noexcept;
+VORNHOST_EXPORT void setWindowSystem(WindowSystem* ws) noexcept;
+VORNHOST_EXPORT WindowSystem* windowSystem() noexcept;
 
 }  // namespace vorn::host

@@ -44,6 +44,7 @@
 #include <string_view>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/export/vorninet.h"
 
 namespace vorn::inet {
 
@@ -74,9 +75,9 @@ inline constexpr int32_t kCancelled = 41009;       // Cancel ended the request
 using StateHandler = std::function<void(Dispatch& control, int16_t state)>;
 // Installs (or with an empty handler removes) the handler; 13 when `control`
 // is not a transfer control.
-void setStateChangedHandler(Dispatch& control, StateHandler handler);
+VORNINET_EXPORT void setStateChangedHandler(Dispatch& control, StateHandler handler);
 
 // A transfer control that sits on no form.
-Ref<Dispatch> newTransferControl();
+VORNINET_EXPORT Ref<Dispatch> newTransferControl();
 
 }  // namespace vorn::inet

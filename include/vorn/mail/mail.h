@@ -40,6 +40,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "vorn/export/vornmail.h"
+
 namespace vorn::mail {
 
 inline constexpr std::u16string_view kSessionType = u"MailSession";
@@ -56,6 +58,6 @@ inline constexpr int32_t kDialogUnavailable = 41107; // Send with its dialog fla
 }  // namespace errc
 
 // Where the profiles are read from.
-std::filesystem::path profilesFile();
+VORNMAIL_EXPORT std::filesystem::path profilesFile();
 
 }  // namespace vorn::mail

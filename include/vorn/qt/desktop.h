@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "vorn/automation/dispatch.h"
+#include "vorn/export/vornqt.h"
 
 class QImage;
 class QWidget;
 
 namespace vorn::qt {
 
-class Desktop {
+class VORNQT_EXPORT Desktop {
  public:
   Desktop();
   ~Desktop();

@@ -30,29 +30,30 @@
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/host/recordset.h"
+#include "vorn/export/vornrdo.h"
 
 namespace vorn::rdo {
 
 // The text with the value of every password a connect string in it gives
 // replaced by "****": PWD=, PASSWORD= and password= inside the PostgreSQL
 // driver's pqopt={...}. Text that gives none is returned as it is.
-std::u16string maskPasswords(std::u16string_view text);
+VORNRDO_EXPORT std::u16string maskPasswords(std::u16string_view text);
 
 // This thread's engine (created on first use).
-Ref<Dispatch> engine();
+VORNRDO_EXPORT Ref<Dispatch> engine();
 
 // Opens an rdoConnection on a connect string (backend.h of the library
 // chooses native SQLite or ODBC).
-Ref<Dispatch> openConnection(std::u16string_view connect, bool readOnly = false);
+VORNRDO_EXPORT Ref<Dispatch> openConnection(std::u16string_view connect, bool readOnly = false);
 
 // The provider that runs a data control's RecordSource on its
 // ConnectionString. It reuses the connection of the control's previous
 // result when the connect string is the same, and declines a request whose
 // connect string is empty.
-host::RecordsetProvider dataControlProvider();
+VORNRDO_EXPORT host::RecordsetProvider dataControlProvider();
 
 // Makes the host model's data controls use the database (installed when the
 // library loads; calling it again does no harm).
-void connectDataControls();
+VORNRDO_EXPORT void connectDataControls();
 
 }  // namespace vorn::rdo

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "vorn/export/vornauto.h"
+
 extern "C" {
 // The identifier as it crosses the C entry points.
 struct VornGuid {
@@ -18,14 +20,14 @@ struct VornGuid {
 
 namespace vorn::registry {
 
-struct Guid : VornGuid {
+struct VORNAUTO_EXPORT Guid : VornGuid {
   constexpr Guid() : VornGuid{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}} {}
   constexpr Guid(const VornGuid& g) : VornGuid(g) {}
   // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", upper case.
   std::string text() const;
   // Accepts the text with or without braces, any case.
   static std::optional<Guid> parse(std::string_view s);
-  friend bool operator==(const Guid& a, const Guid& b);
+  friend VORNAUTO_EXPORT bool operator==(const Guid& a, const Guid& b);
 };
 
 // The interface DllGetClassObject is asked for: the class factory.

@@ -27,6 +27,7 @@
 
 #include "vorn/automation/dispatch.h"
 #include "vorn/registry/guid.h"
+#include "vorn/export/vornauto.h"
 
 namespace vorn::registry {
 
@@ -39,36 +40,36 @@ struct ClassEntry {
 };
 
 // Where the registration file is.
-std::filesystem::path registrationFile();
-void setRegistrationFile(std::filesystem::path p);  // empty path: back to the default
-std::filesystem::path defaultRegistrationFile();
+VORNAUTO_EXPORT std::filesystem::path registrationFile();
+VORNAUTO_EXPORT void setRegistrationFile(std::filesystem::path p);  // empty path: back to the default
+VORNAUTO_EXPORT std::filesystem::path defaultRegistrationFile();
 // The system layer's file (it need not exist).
-std::filesystem::path systemRegistrationFile();
+VORNAUTO_EXPORT std::filesystem::path systemRegistrationFile();
 
 // Reading and writing entries. Writes lock the file against other writers
 // and replace it atomically (temporary file and rename).
-std::vector<ClassEntry> classes();
-std::optional<ClassEntry> findClass(std::u16string_view progId);
-std::optional<ClassEntry> findClass(const Guid& clsid);
-void writeClass(const ClassEntry& e);
-void removeClass(const Guid& clsid);
+VORNAUTO_EXPORT std::vector<ClassEntry> classes();
+VORNAUTO_EXPORT std::optional<ClassEntry> findClass(std::u16string_view progId);
+VORNAUTO_EXPORT std::optional<ClassEntry> findClass(const Guid& clsid);
+VORNAUTO_EXPORT void writeClass(const ClassEntry& e);
+VORNAUTO_EXPORT void removeClass(const Guid& clsid);
 
 // A setting of the components: `section` "settings" or "drives".
-std::optional<std::string> setting(std::string_view section, std::string_view key);
-std::vector<std::pair<std::string, std::string>> settings(std::string_view section);
-void writeSetting(std::string_view section, std::string_view key, std::string_view value);
+VORNAUTO_EXPORT std::optional<std::string> setting(std::string_view section, std::string_view key);
+VORNAUTO_EXPORT std::vector<std::pair<std::string, std::string>> settings(std::string_view section);
+VORNAUTO_EXPORT void writeSetting(std::string_view section, std::string_view key, std::string_view value);
 
 // Registers or unregisters a server library by calling its entry point.
 // Fails with AutomationError when the library cannot be loaded or refuses.
-void registerLibrary(const std::filesystem::path& library);
-void unregisterLibrary(const std::filesystem::path& library);
+VORNAUTO_EXPORT void registerLibrary(const std::filesystem::path& library);
+VORNAUTO_EXPORT void unregisterLibrary(const std::filesystem::path& library);
 
 // Creates an object by ProgID or class id (error 429 on any failure).
-Ref<Dispatch> CreateObject(std::u16string_view progId);
-Ref<Dispatch> CreateObject(const Guid& clsid);
+VORNAUTO_EXPORT Ref<Dispatch> CreateObject(std::u16string_view progId);
+VORNAUTO_EXPORT Ref<Dispatch> CreateObject(const Guid& clsid);
 
 // Unloads every loaded server library whose DllCanUnloadNow answers yes;
 // returns how many were unloaded.
-int freeUnusedLibraries();
+VORNAUTO_EXPORT int freeUnusedLibraries();
 
 }  // namespace vorn::registry

@@ -15,15 +15,16 @@
 
 #include "vorn/automation/method_table.h"
 #include "vorn/automation/safearray.h"
-#include "vorn/frame/version.h"
+#include "vorn/component/version.h"
 #include "vorn/func/vornfunc.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
+#include "vorn/export/vornsub.h"
 
 namespace vorn {
 
 inline constexpr std::u16string_view kVornSubClsProgId = u"VornSub.VornSubCls";
 
-class VornSubCls : public TableDispatch {
+class VORNSUB_EXPORT VornSubCls : public TableDispatch {
  public:
   VornSubCls();
   ~VornSubCls() override;

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "vorn/export/vorntext.h"
+
 namespace vorn::text {
 
 // A conversion adds what it could not carry to `lost`, so one report can
@@ -31,34 +33,34 @@ struct Conversion {
 enum class Reading { Default, Strict };
 
 // UTF-16 to code-page bytes.
-std::string toCodePage(std::u16string_view s, Conversion* report = nullptr);
+VORNTEXT_EXPORT std::string toCodePage(std::u16string_view s, Conversion* report = nullptr);
 // The same, added to the end of `out` (no allocation once `out` has room).
-void appendCodePage(std::string& out, std::u16string_view s, Conversion* report = nullptr);
+VORNTEXT_EXPORT void appendCodePage(std::string& out, std::u16string_view s, Conversion* report = nullptr);
 // Code-page bytes to UTF-16.
-std::u16string fromCodePage(std::string_view bytes, Conversion* report = nullptr,
+VORNTEXT_EXPORT std::u16string fromCodePage(std::string_view bytes, Conversion* report = nullptr,
                             Reading reading = Reading::Default);
 // The same, added to the end of `out`.
-void appendFromCodePage(std::u16string& out, std::string_view bytes, Conversion* report = nullptr,
+VORNTEXT_EXPORT void appendFromCodePage(std::u16string& out, std::string_view bytes, Conversion* report = nullptr,
                         Reading reading = Reading::Default);
 // True when every character of `s` has a code-page form.
-bool representable(std::u16string_view s);
+VORNTEXT_EXPORT bool representable(std::u16string_view s);
 // The text `s` reads back as once written in the code page: the seven
 // characters CP932 writes as the bytes of their full-width twins come back
 // as those twins (U+301C as U+FF5E ...), a character with two byte forms as
 // itself. A character without a form stays as it is.
-std::u16string asWritten(std::u16string_view s);
+VORNTEXT_EXPORT std::u16string asWritten(std::u16string_view s);
 
 // UTF-8 with the same reports as the code page (for files that say they are
 // UTF-8 whatever the code page): ill-formed input reads as U+FFFD, a lone
 // surrogate writes as '?'.
-std::string toUtf8Bytes(std::u16string_view s, Conversion* report = nullptr);
-std::u16string fromUtf8Bytes(std::string_view bytes, Conversion* report = nullptr);
+VORNTEXT_EXPORT std::string toUtf8Bytes(std::u16string_view s, Conversion* report = nullptr);
+VORNTEXT_EXPORT std::u16string fromUtf8Bytes(std::string_view bytes, Conversion* report = nullptr);
 
 // The code page in use (932 by default) and a way to set it (for tests and
 // hosts; the registration file's setting is read on first use).
 // setCodePage fails with error 5 for a code page that cannot be used;
 // setCodePage(0) goes back to the registration file's setting.
-int codePage();
-void setCodePage(int cp);
+VORNTEXT_EXPORT int codePage();
+VORNTEXT_EXPORT void setCodePage(int cp);
 
 }  // namespace vorn::text

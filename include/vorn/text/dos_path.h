@@ -11,18 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "vorn/export/vorntext.h"
+
 namespace vorn::text {
 
 // The host path of a component path. A drive letter the table does not name
 // fails with error 76 (path not found) naming the drive.
-std::filesystem::path hostPath(std::u16string_view path);
+VORNTEXT_EXPORT std::filesystem::path hostPath(std::u16string_view path);
 
 // The host paths of the component paths one caller maps again and again
 // (one per thread): a drive-letter path is mapped anew only when the drive
 // table gives its drive another folder (or none), so an edited table still
 // takes effect at once, and a folder a letter set with setDrive gave is
 // taken as it is until a letter is set again.
-class HostPathCache {
+class VORNTEXT_EXPORT HostPathCache {
  public:
   // As hostPath; the reference stays valid until the next call.
   const std::filesystem::path& map(std::u16string_view path);
@@ -45,16 +47,16 @@ class HostPathCache {
 // letters, as the drive table and member names match), the first match in
 // code-unit order when several differ only in case. A name found nowhere
 // stays as written, and so does the rest of the path after it.
-std::filesystem::path hostPathAnyCase(std::u16string_view path);
+VORNTEXT_EXPORT std::filesystem::path hostPathAnyCase(std::u16string_view path);
 
 // The folder part of a path, ending with its separator ("" when none):
 // "c:\a\b.ini" gives "c:\a\", "/x/y" gives "/x/", "c:" gives "c:".
-std::u16string pathDir(std::u16string_view path);
+VORNTEXT_EXPORT std::u16string pathDir(std::u16string_view path);
 // The file part: "c:\a\b.ini" gives "b.ini".
-std::u16string pathFile(std::u16string_view path);
+VORNTEXT_EXPORT std::u16string pathFile(std::u16string_view path);
 
 // Drive table access (the configuration's [drives] section; set for tests).
-void setDrive(char16_t letter, std::filesystem::path root);
-void clearDrives();
+VORNTEXT_EXPORT void setDrive(char16_t letter, std::filesystem::path root);
+VORNTEXT_EXPORT void clearDrives();
 
 }  // namespace vorn::text

@@ -9,15 +9,16 @@
 #include <string_view>
 
 #include "vorn/automation/variant.h"
+#include "vorn/export/vorntext.h"
 
 namespace vorn::text {
 
 // Format(value, pattern): an empty pattern gives the value's general text.
 // Null formats as "" (or the fourth section of a numeric pattern).
-std::u16string Format(const Variant& value, std::u16string_view pattern = {});
+VORNTEXT_EXPORT std::u16string Format(const Variant& value, std::u16string_view pattern = {});
 
 // Number text with a leading blank for the sign when not negative
 // (" 12", "-12"), as progress lines show counts.
-std::u16string signedNumberText(double n);
+VORNTEXT_EXPORT std::u16string signedNumberText(double n);
 
 }  // namespace vorn::text

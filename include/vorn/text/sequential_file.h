@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "vorn/text/codepage.h"
+#include "vorn/export/vorntext.h"
 
 namespace vorn::text {
 
@@ -52,7 +53,7 @@ struct Field {
   bool malformed = false;
 };
 
-class SequentialFile {
+class VORNTEXT_EXPORT SequentialFile {
  public:
   static constexpr size_t kMaxFieldBytes = 16u << 20;  // also the longest line readLine gives whole
 
@@ -98,18 +99,18 @@ namespace files {
 inline constexpr int16_t kMaxFileNumber = 511;
 
 // The lowest number not in use; 67 (too many files) when none is left.
-int16_t freeFile();
+VORNTEXT_EXPORT int16_t freeFile();
 // Opens `file` under `n`: 52 for a number outside 1..511, 55 (file already
 // open) when `n` is in use, the file's own error otherwise.
-SequentialFile& open(int16_t n, const std::filesystem::path& file, FileMode mode);
+VORNTEXT_EXPORT SequentialFile& open(int16_t n, const std::filesystem::path& file, FileMode mode);
 // The file open under `n`; 52 (bad file name or number) when none is.
-SequentialFile& get(int16_t n);
-bool isOpen(int16_t n) noexcept;
+VORNTEXT_EXPORT SequentialFile& get(int16_t n);
+VORNTEXT_EXPORT bool isOpen(int16_t n) noexcept;
 // Closes the file under `n` (52 when none is); the number is free again even
 // when closing raises.
-void close(int16_t n);
+VORNTEXT_EXPORT void close(int16_t n);
 // Closes every file of this thread, swallowing errors (the runtime's `Reset`).
-void closeAll() noexcept;
+VORNTEXT_EXPORT void closeAll() noexcept;
 
 }  // namespace files
 

@@ -5,12 +5,14 @@
 
 #include <string_view>
 
+#include "vorn/export/vorntext.h"
+
 namespace vorn::text {
 
 // A table name: letters of any script, digits, "_" and "$", not starting
 // with a digit or "$", optionally qualified by one schema name
 // ("schema.table"). No blanks (ideographic ones neither), quotes, operators
 // or other punctuation.
-bool isSqlTableName(std::u16string_view name) noexcept;
+VORNTEXT_EXPORT bool isSqlTableName(std::u16string_view name) noexcept;
 
 }  // namespace vorn::text

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vorn/export/vorntext.h"
+
 namespace vorn::sql {
 
 enum class Dialect : uint8_t { SQLite, PostgreSQL, Any };
@@ -42,7 +44,7 @@ struct Piece {
 };
 
 // Splits a text into consecutive pieces covering all of it.
-class Scanner {
+class VORNTEXT_EXPORT Scanner {
  public:
   Scanner(std::u16string_view text, Dialect dialect) : s_(text), dialect_(dialect) {}
   // The next piece; false at the end of the text.
@@ -62,18 +64,18 @@ class Scanner {
 };
 
 // The offset of the first `;` in code, or npos.
-size_t firstSeparator(std::u16string_view text, Dialect dialect);
+VORNTEXT_EXPORT size_t firstSeparator(std::u16string_view text, Dialect dialect);
 // Whether the text holds no statement: only blanks, `;` and comments.
-bool holdsNoStatement(std::u16string_view text, Dialect dialect);
+VORNTEXT_EXPORT bool holdsNoStatement(std::u16string_view text, Dialect dialect);
 // Whether a statement follows a `;` in code: a second statement in one text.
-bool holdsSecondStatement(std::u16string_view text, Dialect dialect);
+VORNTEXT_EXPORT bool holdsSecondStatement(std::u16string_view text, Dialect dialect);
 // Whether any of the dialects finds a `;` in code: the rule for text whose
 // database is not known.
-bool holdsSeparatorInAnyDialect(std::u16string_view text);
-bool holdsSecondStatementInAnyDialect(std::u16string_view text);
+VORNTEXT_EXPORT bool holdsSeparatorInAnyDialect(std::u16string_view text);
+VORNTEXT_EXPORT bool holdsSecondStatementInAnyDialect(std::u16string_view text);
 // The offset just after the last character that is not a blank, a `;` or
 // part of a comment (0 when there is none): the text without its closing run
 // of blanks, semicolons and comments.
-size_t statementEnd(std::u16string_view text, Dialect dialect);
+VORNTEXT_EXPORT size_t statementEnd(std::u16string_view text, Dialect dialect);
 
 }  // namespace vorn::sql

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "vorn/text/codepage.h"
+#include "vorn/export/vorntext.h"
 
 namespace vorn::text {
 
-class TextReader {
+class VORNTEXT_EXPORT TextReader {
  public:
   explicit TextReader(const std::filesystem::path& file);
   ~TextReader();
@@ -38,7 +39,7 @@ class TextReader {
 
 enum class WriteMode { Replace, Append };
 
-class TextWriter {
+class VORNTEXT_EXPORT TextWriter {
  public:
   TextWriter(const std::filesystem::path& file, WriteMode mode);
   ~TextWriter();
@@ -57,10 +58,10 @@ class TextWriter {
 };
 
 // The whole file as UTF-16 (raises 53 when missing).
-std::u16string readTextFile(const std::filesystem::path& file, Conversion* report = nullptr);
-std::vector<std::u16string> readLines(const std::filesystem::path& file, Conversion* report = nullptr);
+VORNTEXT_EXPORT std::u16string readTextFile(const std::filesystem::path& file, Conversion* report = nullptr);
+VORNTEXT_EXPORT std::vector<std::u16string> readLines(const std::filesystem::path& file, Conversion* report = nullptr);
 // Replaces a file's contents atomically: writes a temporary file in the same
 // folder, flushes it to disk and renames it over the file.
-void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+VORNTEXT_EXPORT void replaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace vorn::text

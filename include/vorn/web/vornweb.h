@@ -12,15 +12,16 @@
 
 #include "vorn/automation/method_table.h"
 #include "vorn/automation/safearray.h"
-#include "vorn/frame/version.h"
+#include "vorn/component/version.h"
 #include "vorn/func/vornfunc.h"
-#include "vorn/registry/server.h"
+#include "vorn/component/server.h"
+#include "vorn/export/vornweb.h"
 
 namespace vorn {
 
 inline constexpr std::u16string_view kVornWebClsProgId = u"VornWeb.VornWebCls";
 
-class VornWebCls : public TableDispatch {
+class VORNWEB_EXPORT VornWebCls : public TableDispatch {
  public:
   VornWebCls();
   ~VornWebCls() override;

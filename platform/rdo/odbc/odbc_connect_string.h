@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/rdo/errors.h"
+#include "vorn/export/vornrdo.h"
 
 namespace vorn::rdo::odbc {
 
@@ -46,7 +47,7 @@ using ProfileReader =
 
 // The reader of the driver manager's own ini files (through unixODBC's
 // odbcinst library); it answers "" when that library is not there.
-ProfileReader systemProfiles();
+VORNRDO_INTERNAL ProfileReader systemProfiles();
 
 struct OdbcTarget {
   ConnectString connect;      // what SQLDriverConnect is given
@@ -61,6 +62,6 @@ struct OdbcTarget {
   bool serverCursors = false;
 };
 
-OdbcTarget odbcTarget(std::u16string_view connect, const ProfileReader& profiles);
+VORNRDO_INTERNAL OdbcTarget odbcTarget(std::u16string_view connect, const ProfileReader& profiles);
 
 }  // namespace vorn::rdo::odbc

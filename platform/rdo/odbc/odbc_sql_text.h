@@ -15,12 +15,13 @@
 #include <string_view>
 
 #include "platform/rdo/odbc/odbc_connect_string.h"
+#include "vorn/export/vornrdo.h"
 
 namespace vorn::rdo::odbc {
 
 // The text without a closing run of blanks, semicolons and comments when
 // that run holds a comment; otherwise the text as it is.
-std::u16string_view withoutClosingComments(std::u16string_view sql);
+VORNRDO_INTERNAL std::u16string_view withoutClosingComments(std::u16string_view sql);
 
 // Whether the text holds a statement after a `;` outside quotes and comments.
 bool holdsSecondStatement(std::u16string_view sql, DriverFamily family);

@@ -9,14 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "vorn/export/vornrdo.h"
+
 namespace vorn::rdo::sqlite {
 
-bool isSqliteConnectString(std::u16string_view connect);
+VORNRDO_INTERNAL bool isSqliteConnectString(std::u16string_view connect);
 
 struct SqliteTarget {
   std::u16string path;  // "" when the string names no file
   bool create = false;
 };
-SqliteTarget sqliteTarget(std::u16string_view connect);
+VORNRDO_INTERNAL SqliteTarget sqliteTarget(std::u16string_view connect);
 
 }  // namespace vorn::rdo::sqlite
