@@ -56,10 +56,10 @@ VORNRDO_INTERNAL Variant binaryValue(std::span<const uint8_t> bytes);
 //   appendIsoDateText         the Date of a stored date alone
 //                             ("2024-01-05" -> "2024/01/05"); false, nothing
 //                             appended, for any other text
-void appendIntegerText(std::u16string& out, int64_t v);
-void appendScaledDecimalText(std::u16string& out, int64_t v, int scale);
-bool appendScaledDecimalText(std::u16string& out, double v, int scale);
-bool appendIsoDateText(std::u16string& out, std::string_view text);
+VORNRDO_INTERNAL void appendIntegerText(std::u16string& out, int64_t v);
+VORNRDO_INTERNAL void appendScaledDecimalText(std::u16string& out, int64_t v, int scale);
+VORNRDO_INTERNAL bool appendScaledDecimalText(std::u16string& out, double v, int scale);
+VORNRDO_INTERNAL bool appendIsoDateText(std::u16string& out, std::string_view text);
 
 // The kind of a declared column type name ("INTEGER", "varchar(20)",
 // "NUMERIC(10,2)", "DATE", "TIMESTAMP"...), by the usual affinity rules.
