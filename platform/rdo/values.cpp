@@ -26,9 +26,9 @@ namespace {
 std::u16string asciiText(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
 std::u16string integerText(int64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return asciiText(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+  std::u16string text;
+  appendIntegerText(text, v);
+  return text;
 }
 
 // Plain decimal notation, the fewest digits that read back as the same
