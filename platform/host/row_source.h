@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,11 @@ class VORNHOST_INTERNAL RowSource {
   virtual void moveNext() = 0;
   // Fields(field).Value of the current record.
   virtual Variant value(int32_t field) = 0;
+  // Appends the text of value(field) as the grid column shows it (its
+  // toStr(); nothing for Null) when the source can write it without making
+  // the value: false, with nothing appended, when it cannot (read value()
+  // then). Errors raise as value() would.
+  virtual bool appendText(int32_t /*field*/, std::u16string& /*out*/) { return false; }
 };
 
 // A library's way to read its own recordsets directly: nullptr for a

@@ -74,6 +74,11 @@ class VORNRDO_INTERNAL Statement {
   // than once per row; otherwise the caller reads each column of a row once,
   // in column order (ODBC drivers without SQL_GD_ANY_ORDER).
   virtual bool rereadable() const { return false; }
+  // Appends the text of value(index) as a grid column shows it (its
+  // toStr(); nothing for Null) when the statement can write it without
+  // making the value; false, with nothing appended, when it cannot (the
+  // caller reads value() then). Only for a rereadable statement.
+  virtual bool appendText(int /*index*/, std::u16string& /*out*/) { return false; }
 
   // Rows changed by the last execute() of an insert, update or delete; -1 when unknown.
   virtual int64_t rowsAffected() const = 0;

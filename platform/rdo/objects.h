@@ -112,6 +112,9 @@ class RdoResultset final : public RdoObject {
   const ColumnInfo& column(int i) const;
   int columnIndex(std::u16string_view name) const;  // -1 when absent
   Variant value(int i);
+  // value(i)'s text appended, when the backend writes it without making
+  // the value (Statement::appendText); false, nothing appended, otherwise.
+  bool appendText(int i, std::u16string& out);
   RdoConnection& connection() const { return *conn_; }
   const std::u16string& sql() const { return sql_; }
   // 40060: the result set (or a column of it) used after Close.

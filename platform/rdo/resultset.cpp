@@ -198,6 +198,11 @@ Variant RdoResultset::value(int i) {
   return row_[want];
 }
 
+bool RdoResultset::appendText(int i, std::u16string& out) {
+  requireRow();
+  return rereadable_ && stmt_->appendText(i, out);
+}
+
 Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant> index) {
   if (index.empty()) return Variant(Ref<Dispatch>(view));
   // Counted as an RdoColumn, in line, then handed over without counting again.

@@ -23,6 +23,7 @@ class ResultsetRows final : public host::RowSource {
   }
   void moveNext() override { rs_->moveNext(); }
   Variant value(int32_t field) override { return rs_->value(field); }
+  bool appendText(int32_t field, std::u16string& out) override { return rs_->appendText(field, out); }
 
  private:
   void requireOpen() const {

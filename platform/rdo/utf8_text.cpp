@@ -6,14 +6,12 @@
 
 namespace vorn::rdo {
 
-// Text of up to 256 bytes (nearly every value) is decoded on the stack and
-// copied into a string of its exact size: one allocation, no zero-filling.
-bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
-  char16_t local[256];
-  std::u16string large;
-  if (n > std::size(local)) large.resize(n);  // never more UTF-16 units than UTF-8 bytes
-  char16_t* const start = n > std::size(local) ? large.data() : local;
-  char16_t* d = start;
+namespace {
+
+// Decodes n bytes to d (room for n units: never more UTF-16 units than
+// UTF-8 bytes); the end of what was written, or nullptr for text that is not
+// well-formed.
+char16_t* decodeWellFormed(const unsigned char* p, size_t n, char16_t* d) {
   size_t i = 0;
   while (i < n) {
     uint32_t c = p[i];
@@ -39,21 +37,21 @@ bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
       // sequence is overlong, a surrogate or U+FFFE/U+FFFF: only the two
       // continuation bytes need a look. E0, ED and EF go the long way.
       uint32_t b1 = p[i + 1], b2 = p[i + 2];
-      if (((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) return false;
+      if (((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) return nullptr;
       *d++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
       i += 3;
       continue;
     }
     size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (len == 0 || i + len > n) return false;
+    if (len == 0 || i + len > n) return nullptr;
     c &= 0x7Fu >> len;
     for (size_t k = 1; k < len; ++k) {
       uint32_t t = p[i + k];
-      if ((t & 0xC0) != 0x80) return false;
+      if ((t & 0xC0) != 0x80) return nullptr;
       c = (c << 6) | (t & 0x3F);
     }
     static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) return false;
+    if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) return nullptr;
     if (c >= 0x10000) {
       c -= 0x10000;
       *d++ = static_cast<char16_t>(0xD800 + (c >> 10));
@@ -63,14 +61,42 @@ bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
     }
     i += len;
   }
-  auto units = static_cast<size_t>(d - start);
-  if (start == local) {
-    out = std::u16string(local, units);
-  } else {
-    large.resize(units);
-    out = std::move(large);
+  return d;
+}
+
+}  // namespace
+
+// Text of up to 256 bytes (nearly every value) is decoded on the stack and
+// copied into a string of its exact size: one allocation, no zero-filling.
+bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
+  char16_t local[256];
+  if (n <= std::size(local)) {
+    const char16_t* end = decodeWellFormed(p, n, local);
+    if (!end) return false;
+    out = std::u16string(local, static_cast<size_t>(end - local));
+    return true;
   }
+  std::u16string large(n, u'\0');
+  const char16_t* end = decodeWellFormed(p, n, large.data());
+  if (!end) return false;
+  large.resize(static_cast<size_t>(end - large.data()));
+  out = std::move(large);
   return true;
+}
+
+bool appendUtf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
+  char16_t local[256];
+  if (n <= std::size(local)) {
+    const char16_t* end = decodeWellFormed(p, n, local);
+    if (!end) return false;
+    out.append(local, static_cast<size_t>(end - local));
+    return true;
+  }
+  const size_t before = out.size();
+  out.resize(before + n);
+  const char16_t* end = decodeWellFormed(p, n, out.data() + before);
+  out.resize(end ? static_cast<size_t>(end - out.data()) : before);
+  return end != nullptr;
 }
 
 }  // namespace vorn::rdo

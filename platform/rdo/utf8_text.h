@@ -13,5 +13,8 @@ namespace vorn::rdo {
 // then reads such text by its driver's own conversion, so it reads exactly
 // as it always has.
 bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out);
+// The same appended to `out`; false, and `out` as it was, for text that is
+// not well-formed.
+bool appendUtf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out);
 
 }  // namespace vorn::rdo

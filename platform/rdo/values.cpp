@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "vorn/automation/error.h"
@@ -25,9 +26,9 @@ namespace {
 std::u16string asciiText(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
 std::u16string integerText(int64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return asciiText(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+  std::u16string text;
+  appendIntegerText(text, v);
+  return text;
 }
 
 // Plain decimal notation, the fewest digits that read back as the same
@@ -263,21 +264,52 @@ char16_t* quickScaledText(double v, int scale, char16_t (&out)[kQuickScaledSize]
 
 }  // namespace
 
-Variant scaledDecimalValue(double v, int scale) {
-  if (!std::isfinite(v)) return Variant(v);
+bool appendScaledDecimalText(std::u16string& out, double v, int scale) {
+  if (!std::isfinite(v)) return false;
   char16_t quick[kQuickScaledSize];
-  if (const char16_t* text = quickScaledText(v, scale, quick))
-    return Variant(std::u16string(text, static_cast<size_t>(quick + kQuickScaledSize - text)));
+  if (const char16_t* text = quickScaledText(v, scale, quick)) {
+    out.append(text, static_cast<size_t>(quick + kQuickScaledSize - text));
+    return true;
+  }
   char buf[400];  // the longest fixed form of a double, and up to 60 decimals
   if (v == 0) v = 0;  // -0 writes as 0
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(scale, 0, 60));
-  if (r.ec != std::errc()) return Variant(shortestDecimalText(v));
-  return Variant(asciiText(std::string_view(buf, static_cast<size_t>(r.ptr - buf))));
+  if (r.ec != std::errc())
+    out += shortestDecimalText(v);
+  else
+    out.append(buf, r.ptr);
+  return true;
+}
+
+void appendScaledDecimalText(std::u16string& out, int64_t v, int scale) {
+  appendIntegerText(out, v);
+  if (scale > 0) {
+    out += u'.';
+    out.append(static_cast<size_t>(std::min(scale, 60)), u'0');
+  }
+}
+
+void appendIntegerText(std::u16string& out, int64_t v) {
+  char16_t text[20];  // a sign and 19 digits
+  char16_t* p = std::end(text);
+  auto m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    *--p = static_cast<char16_t>(u'0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (v < 0) *--p = u'-';
+  out.append(p, static_cast<size_t>(std::end(text) - p));
+}
+
+Variant scaledDecimalValue(double v, int scale) {
+  std::u16string text;
+  if (!appendScaledDecimalText(text, v, scale)) return Variant(v);
+  return Variant(std::move(text));
 }
 
 Variant scaledDecimalValue(int64_t v, int scale) {
-  std::u16string text = integerText(v);
-  if (scale > 0) text += u"." + std::u16string(static_cast<size_t>(std::min(scale, 60)), u'0');
+  std::u16string text;
+  appendScaledDecimalText(text, v, scale);
   return Variant(std::move(text));
 }
 
@@ -306,6 +338,23 @@ std::optional<Date> isoDateOf(std::string_view text) {
   }
   if (auto p = parseIsoDate(text)) return makeDate(*p);
   return std::nullopt;
+}
+
+bool appendIsoDateText(std::u16string& out, std::string_view text) {
+  // What isoDateOf reads as a date alone: a valid date of the years 100 to
+  // 9999, at midnight, whose text is "yyyy/mm/dd" of the stored digits.
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  const char* s = text.data();
+  auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])) - unsigned{'0'}; };
+  const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
+  if (std::max({y0, y1, y2, y3, m0, m1, d0, d1}) > 9) return false;  // a byte below '0' wraps around
+  if (!validDate(static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3), static_cast<int>(m0 * 10 + m1),
+                 static_cast<int>(d0 * 10 + d1)))
+    return false;
+  auto unit = [&](size_t k) { return static_cast<char16_t>(s[k]); };
+  const char16_t shown[10] = {unit(0), unit(1), unit(2), unit(3), u'/', unit(5), unit(6), u'/', unit(8), unit(9)};
+  out.append(shown, 10);
+  return true;
 }
 
 Variant binaryValue(std::span<const uint8_t> bytes) {

@@ -46,6 +46,21 @@ VORNRDO_INTERNAL Variant dateTextValue(std::u16string text);
 VORNRDO_INTERNAL std::optional<Date> isoDateOf(std::string_view text);
 VORNRDO_INTERNAL Variant binaryValue(std::span<const uint8_t> bytes);
 
+// The text of what the functions above map a value to, appended without
+// making the value (the direct reads of a CSV export): exactly what the
+// mapped Variant's toStr() gives.
+//   appendIntegerText         an integer of any kind but Boolean, Real and
+//                             Double (integerValue's sized integer or text)
+//   appendScaledDecimalText   scaledDecimalValue; false, nothing appended,
+//                             for a double that is not finite (no text)
+//   appendIsoDateText         the Date of a stored date alone
+//                             ("2024-01-05" -> "2024/01/05"); false, nothing
+//                             appended, for any other text
+VORNRDO_INTERNAL void appendIntegerText(std::u16string& out, int64_t v);
+VORNRDO_INTERNAL void appendScaledDecimalText(std::u16string& out, int64_t v, int scale);
+VORNRDO_INTERNAL bool appendScaledDecimalText(std::u16string& out, double v, int scale);
+VORNRDO_INTERNAL bool appendIsoDateText(std::u16string& out, std::string_view text);
+
 // The kind of a declared column type name ("INTEGER", "varchar(20)",
 // "NUMERIC(10,2)", "DATE", "TIMESTAMP"...), by the usual affinity rules.
 VORNRDO_INTERNAL ColumnKind kindOfDeclaredType(std::string_view declared);

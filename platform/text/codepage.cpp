@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "vorn/automation/error.h"
 #include "vorn/automation/ustring.h"
@@ -209,9 +210,18 @@ std::unique_ptr<Table> buildTable(int cp) {
     if (n == 2 && t->kind[bytes[0]] == kLead) return t->pair[bytes[0] << 8 | bytes[1]];
     return kNoChar;
   };
+  // Only a unit that some byte form reads as (or a JIS variant) can keep
+  // the form iconv writes for it: iconv is asked about those alone.
+  std::vector<bool> read(65536, false);
+  for (unsigned b = 0; b < 256; ++b)
+    if (t->kind[b] == kSingle) read[t->single[b]] = true;
+  for (char16_t c : t->pair)
+    if (c != kNoChar) read[c] = true;
+  if (cp == 932)
+    for (auto [from, to] : kJisVariants) read[from] = true;
   for (unsigned u = 0; u < 65536; ++u) {
     char16_t unit = static_cast<char16_t>(u);
-    if (isHigh(unit) || isLow(unit)) continue;
+    if (!read[u] || isHigh(unit) || isLow(unit)) continue;
     uint8_t in[2] = {static_cast<uint8_t>(u & 0xFF), static_cast<uint8_t>(u >> 8)};
     uint8_t out[8];
     ptrdiff_t n = enc.convert(in, 2, out, sizeof out);

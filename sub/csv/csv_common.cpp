@@ -8,6 +8,7 @@
 #include "vorn/automation/ustring.h"
 #include "vorn/sub/vornsub.h"
 #include "vorn/func/vornfunc.h"
+#include "vorn/host/runtime.h"
 #include "vorn/text/dos_path.h"
 
 namespace vorn::csv {
@@ -38,12 +39,23 @@ bool askYes(std::u16string_view msg, std::u16string_view title) {
   return messageBox(msg, kQuestionYesNo, title).toI4() == kAnswerYes;
 }
 
-int32_t timerSecond() {
-  // Read once per record: the member id is looked up once per thread.
+void TimerSeconds::bind() {
+  globals_ = nullptr;
   Dispatch& g = VornSubCls::globals();
-  thread_local DispId timerId = g.idOf(u"Timer");
-  return static_cast<int32_t>(std::floor(g.invoke(timerId, kGet, {}).toR8()));
+  host::Runtime& rt = host::runtime();
+  runtime_ = rt.services().get() == &g ? &rt : nullptr;
+  timerId_ = runtime_ ? kUnknownMember : g.idOf(u"Timer");
+  globals_ = &g;
 }
+
+int32_t TimerSeconds::read() {
+  if (!globals_) bind();
+  // The services' Timer is Variant(runtime.timer()), read as a double.
+  double seconds = runtime_ ? runtime_->timer() : globals_->invoke(timerId_, kGet, {}).toR8();
+  return static_cast<int32_t>(std::floor(seconds));
+}
+
+int32_t timerSecond() { return TimerSeconds().read(); }
 
 std::u16string progressText(std::u16string_view prefix, int32_t count) {
   std::u16string out(prefix);

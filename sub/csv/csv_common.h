@@ -13,7 +13,10 @@
 
 namespace vorn {
 class VornSubCls;
+namespace host {
+class Runtime;
 }
+}  // namespace vorn
 
 #pragma GCC visibility push(hidden)
 
@@ -29,7 +32,23 @@ void warn(std::u16string_view msg, std::u16string_view title);
 // A beep and the question with Yes and No; true for Yes.
 bool askYes(std::u16string_view msg, std::u16string_view title);
 
-// The whole second of the host's timer (seconds since midnight).
+// The whole second of the global services' Timer (seconds since
+// midnight), for loops that read it once per record: when the globals are
+// the host runtime's own services, their Timer is the runtime's clock and
+// is read there, without the late-bound call. Bound to the globals of the
+// moment; bind again after pending events ran.
+class TimerSeconds {
+ public:
+  void bind();
+  int32_t read();  // binds first when not bound
+
+ private:
+  Dispatch* globals_ = nullptr;
+  host::Runtime* runtime_ = nullptr;  // when the globals are its services
+  DispId timerId_ = kUnknownMember;
+};
+
+// The same, bound for one read.
 int32_t timerSecond();
 
 // `prefix`, the count as the runtime's Str gives it (a leading blank for

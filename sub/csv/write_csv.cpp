@@ -15,7 +15,7 @@
 
 #include "csv_common.h"
 #include "platform/host/row_source.h"
-#include "record_writer.h"
+#include "line_writer.h"
 #include "shown_text.h"
 #include "vorn/automation/file_replace.h"
 #include "vorn/automation/tolerant.h"
@@ -122,15 +122,14 @@ class ExportRun {
         return End::Done;
       }
       if (atEnd) return End::Done;
-      int32_t second = region_.valueOr(shownSecond, [] { return csv::timerSecond(); });
+      int32_t second = region_.valueOr(shownSecond, [&] { return timer_.read(); });
       if (second != shownSecond) {
         shownSecond = second;
         csv::showProgress(dialog_, kProgress, count_);
         bindRecordset();
-        std::vector<bool> before = number_;
         bindColumns();
-        if (number_ != before) startWriter();  // a handler changed the columns
         bindCancel();
+        region_.step([&] { timer_.bind(); });
       }
       if (cancelRequested()) return End::Cancelled;
       if (!rs_) {  // the owner's data control went while events ran
@@ -165,6 +164,7 @@ class ExportRun {
   void bindColumns() {
     columns_.clear();
     number_.clear();
+    quoted_.clear();
     rows_.reset();
     bool ok = region_.step([&] {
       Path grid = owner_["GridData"];
@@ -173,6 +173,7 @@ class ExportRun {
       for (int32_t i = 0; i < n; ++i) {
         Ref<Dispatch> c = cols(i).object().ref();
         number_.push_back(c->get(u"Alignment").toI4() == kRightAligned);
+        quoted_.push_back(!number_.back());
         columns_.push_back(std::move(c));
       }
       rows_ = host::gridRows(*grid.object().ref());
@@ -195,12 +196,10 @@ class ExportRun {
     return region_.test([&] { return !cancel_->invoke(enabledId_, kGet, {}).toBool(); });
   }
 
-  // Records go to a writer of their own, which turns them into lines.
+  // Lines go to a writer of their own, which encodes and writes them.
   void startWriter() {
     endWriter();
-    std::vector<bool> quoted;
-    for (bool number : number_) quoted.push_back(!number);
-    writer_.emplace(out_, std::move(quoted));
+    writer_.emplace(out_);
   }
   void endWriter() {
     if (!writer_) return;
@@ -213,40 +212,49 @@ class ExportRun {
     writer_.reset();
   }
 
-  // Into `slot`, the value column i shows: the recordset's (Null when it is
-  // not on a record), or the column's late-bound text.
-  void readValue(size_t i, Variant& slot) {
+  // The text column i shows, appended to `out`: the recordset's value
+  // (nothing when it is not on a record), written by the row source where
+  // it can, or the column's late-bound text.
+  void appendColumnText(size_t i, std::u16string& out) {
     int32_t field = rows_ ? rows_->fields[i] : -1;
-    if (field < 0)
-      slot = columns_[i]->invoke(kDefaultMember, kGet, {});
-    else if (rows_->rows->onRecord())
-      slot = rows_->rows->value(field);
-  }
-  static Variant textOf(const Variant& v) {
-    std::u16string text;
-    csv::appendShown(text, v);
-    return Variant(std::move(text));
-  }
-  // What the writer gets for column i: a plain value, or the text of any
-  // other; a number in the first column as the common function's text of
-  // the column's text.
-  void fieldValue(size_t i, Variant& slot) {
-    readValue(i, slot);
-    if (number_[i] && i == 0) {
-      Variant text = textOf(slot);
-      slot = Variant(VornSubCls::funcs().ValToStr(text));
-    } else if (!csv::plainValue(slot)) {
-      slot = textOf(slot);
+    if (field < 0) {
+      csv::appendShown(out, columns_[i]->invoke(kDefaultMember, kGet, {}));
+      return;
     }
+    host::RowSource& rows = *rows_->rows;
+    if (onRecord_ == Known::Unknown) onRecord_ = rows.onRecord() ? Known::Yes : Known::No;  // once per record
+    if (onRecord_ == Known::No || rows.appendText(field, out)) return;
+    csv::appendShown(out, rows.value(field));
   }
-  // A value that fails is written empty and counts as an error of the run.
+  // A number in the first column is the common function's text of the
+  // column's text.
+  void appendField(size_t i, std::u16string& out) {
+    if (!(i == 0 && !quoted_[0])) {
+      appendColumnText(i, out);
+      return;
+    }
+    std::u16string shown;
+    appendColumnText(i, shown);
+    Variant text(std::move(shown));
+    out += VornSubCls::funcs().ValToStr(text);
+  }
+  // One line: text columns in double quotes. A value that fails is
+  // written empty and counts as an error of the run.
   void writeRecord() {
-    Variant* slot = writer_->next();
-    for (size_t i = 0; i < columns_.size(); ++i)
-      if (!region_.step([&] { fieldValue(i, slot[i]); })) {
-        slot[i] = Variant();
+    std::u16string& line = writer_->lines();
+    onRecord_ = Known::Unknown;
+    for (size_t i = 0; i < quoted_.size(); ++i) {
+      const bool quoted = quoted_[i];
+      if (i > 0) line += u',';
+      if (quoted) line += u'"';
+      const size_t start = line.size();
+      if (!region_.step([&] { appendField(i, line); })) {
+        line.resize(start);
         remember();
       }
+      if (quoted) line += u'"';
+    }
+    line += u"\r\n";
     if (!writer_->commit()) fileFailed_ = true;
   }
   void writeLine() {
@@ -261,12 +269,15 @@ class ExportRun {
   text::SequentialFile& out_;
   Tolerant region_;
   Ref<Dispatch> rs_, cancel_;
+  csv::TimerSeconds timer_;
   DispId eofId_ = kUnknownMember, nextId_ = kUnknownMember, enabledId_ = kUnknownMember;
   bool cancelBound_ = false;
   std::vector<Ref<Dispatch>> columns_;
   std::vector<bool> number_;
+  std::vector<char> quoted_;  // !number_, read once per value
+  enum class Known : uint8_t { Unknown, Yes, No } onRecord_ = Known::Unknown;  // of the record being written
   std::optional<host::GridRows> rows_;
-  std::optional<csv::RecordWriter> writer_;
+  std::optional<csv::LineWriter> writer_;
   std::u16string line_;
   text::Conversion lost_;
   int32_t count_ = 0;

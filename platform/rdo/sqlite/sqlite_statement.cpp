@@ -189,4 +189,41 @@ Variant SqliteStatement::value(int index) {
   }
 }
 
+// The text of what value() gives, written from the column's own data for
+// the values whose text needs no Variant: integers, scaled decimals, UTF-8
+// text, dates stored alone. Everything else is left to value().
+//
+// The column is read as one sqlite3_value: each sqlite3_column_* call
+// would find the column again. Its value is unprotected, which only
+// matters to a connection that other threads use at the same time; these
+// connections have no mutex (SQLITE_OPEN_NOMUTEX) and are used by one
+// thread at a time.
+bool SqliteStatement::appendText(int index, std::u16string& out) {
+  const ColumnInfo& c = column(index);
+  if (state_ != State::OnRow) throw AutomationError(kNoCurrentRow, u"no current row");
+  sqlite3_value* v = sqlite3_column_value(stmt_, index);
+  const bool scaled = c.kind == ColumnKind::Decimal && c.scale > 0;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: {
+      if (c.kind == ColumnKind::Boolean || c.kind == ColumnKind::Real || c.kind == ColumnKind::Double) return false;
+      const int64_t n = sqlite3_value_int64(v);
+      if (scaled)
+        appendScaledDecimalText(out, n, c.scale);
+      else
+        appendIntegerText(out, n);
+      return true;
+    }
+    case SQLITE_FLOAT: return scaled && appendScaledDecimalText(out, sqlite3_value_double(v), c.scale);
+    case SQLITE_TEXT: {
+      const unsigned char* utf8 = db_->utf8 ? sqlite3_value_text(v) : nullptr;
+      if (!utf8) return false;
+      const auto bytes = static_cast<size_t>(sqlite3_value_bytes(v));
+      if (isDateKind(c.kind)) return appendIsoDateText(out, std::string_view(reinterpret_cast<const char*>(utf8), bytes));
+      return appendUtf16OfWellFormed(utf8, bytes, out);
+    }
+    default: return false;
+  }
+}
+
 }  // namespace vorn::rdo::sqlite

@@ -33,6 +33,7 @@ class SqliteStatement final : public Statement {
   const ColumnInfo& column(int index) const override;
   Variant value(int index) override;
   bool rereadable() const override { return true; }
+  bool appendText(int index, std::u16string& out) override;
 
   int64_t rowsAffected() const override { return rowsAffected_; }
 
