@@ -1,5 +1,8 @@
 #include "vorn/automation/host.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vorn {
 
 namespace {
@@ -10,12 +13,6 @@ Dispatch& need(const HostObject& o) {
 }
 
 }  // namespace
-
-Path HostObject::operator[](std::u16string_view name) const { return Path(*this, name); }
-Path HostObject::operator[](const char16_t* name) const { return Path(*this, std::u16string_view(name)); }
-Path HostObject::operator[](const char* asciiName) const { return Path(*this, asciiName); }
-
-Path::Step::Step(const char* a) : ascii(a), length(std::char_traits<char>::length(a)) {}
 
 HostObject ObjectOf(const Variant& v) {
   if (Dispatch* d = v.objectIf()) return HostObject(Ref<Dispatch>(d));
@@ -48,28 +45,6 @@ void SetDefault(const HostObject& o, const Variant& v) {
   need(o).invoke(kDefaultMember, kPut, std::span<Variant>(&arg, 1));
 }
 
-Path Path::operator[](std::u16string_view name) const& {
-  Path p(*this);
-  p.steps_.add(Step(name));
-  return p;
-}
-
-Path&& Path::operator[](std::u16string_view name) && {
-  steps_.add(Step(name));
-  return std::move(*this);
-}
-
-Path Path::operator[](const char* asciiName) const& {
-  Path p(*this);
-  p.steps_.add(Step(asciiName));
-  return p;
-}
-
-Path&& Path::operator[](const char* asciiName) && {
-  steps_.add(Step(asciiName));
-  return std::move(*this);
-}
-
 namespace {
 
 [[gnu::noinline]] Variant performLongAscii(Dispatch& o, std::string_view ascii, uint8_t kind,
@@ -78,36 +53,65 @@ namespace {
   return o.invokeByName(name, kind, args);
 }
 
+// Four ASCII bytes (the low half of `x`) as four UTF-16 code units.
+inline uint64_t widenFour(uint64_t x) noexcept {
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// Widens `n` ASCII bytes into `out`, eight at a time.
+void widen(const char* in, size_t n, char16_t* out) noexcept {
+  size_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= n; k += 8) {
+      uint64_t x;
+      std::memcpy(&x, in + k, 8);
+      uint64_t lo = widenFour(x & 0xFFFFFFFFu), hi = widenFour(x >> 32);
+      std::memcpy(out + k, &lo, 8);
+      std::memcpy(out + k + 4, &hi, 8);
+    }
+    if (k + 4 <= n) {
+      uint32_t x;
+      std::memcpy(&x, in + k, 4);
+      uint64_t w = widenFour(x);
+      std::memcpy(out + k, &w, 8);
+      k += 4;
+    }
+  }
+  for (; k < n; ++k) out[k] = static_cast<unsigned char>(in[k]);
+}
+
 }  // namespace
 
 Variant Path::perform(Dispatch& o, const Step& s, uint8_t kind, std::span<Variant> args) {
   if (s.wide) return o.invokeByName(std::u16string_view(s.wide, s.length), kind, args);
   char16_t name[64];
   if (s.length > std::size(name)) return performLongAscii(o, std::string_view(s.ascii, s.length), kind, args);
-  for (size_t k = 0; k < s.length; ++k) name[k] = static_cast<unsigned char>(s.ascii[k]);
+  widen(s.ascii, s.length, name);
   return o.invokeByName(std::u16string_view(name, s.length), kind, args);
 }
 
-// Each step's object is kept alive by the Variant that answered it (the root
-// by root_), so walking the path counts no further references.
-Path::Owner Path::owner() const {
-  Owner o{root_.get(), Variant()};
-  if (!o.object) raise(err::kNoObject);
-  for (size_t k = 0; k + 1 < steps_.size(); ++k) {
-    Step& s = steps_[k];
-    Variant next = perform(*o.object, s, kGetOrCall, s.args);
-    Dispatch* d = next.objectIf();
-    if (!d) next.toObject();  // raises the error for what `next` holds
-    o.hold = std::move(next);
-    o.object = d;
-  }
-  return o;
+Dispatch& Path::root() const {
+  if (!root_) raise(err::kNoObject);
+  return *root_;
+}
+
+// Every step but the last must yield an object; `next` holds it (a counted
+// reference) while the rest of the path runs on it, so a member that drops
+// the form meanwhile leaves the object alive. The recursion keeps one such
+// Variant per step on the stack: nothing is moved from step to step.
+template <class Act>
+Variant Path::walk(Dispatch& o, size_t k, const Act& act) const {
+  const Step& s = steps_[k];
+  if (k + 1 == steps_.size()) return act(o, s);
+  Variant next = perform(o, s, kGetOrCall, argsOf(s));
+  Dispatch* d = next.objectIf();
+  if (!d) next.toObject();  // raises the error for what `next` holds
+  return walk(*d, k + 1, act);
 }
 
 Variant Path::get() const {
-  Owner o = owner();
-  Step& last = steps_.back();
-  return perform(*o.object, last, kGetOrCall, last.args);
+  return walk(root(), 0, [this](Dispatch& o, const Step& last) { return perform(o, last, kGetOrCall, argsOf(last)); });
 }
 
 Variant Path::value() const { return get().valueOf(); }
@@ -115,16 +119,16 @@ Variant Path::value() const { return get().valueOf(); }
 HostObject Path::object() const { return ObjectOf(get()); }
 
 void Path::set(const Variant& v) const {
-  Owner o = owner();
-  Step& last = steps_.back();
-  if (last.args.empty()) {
-    Variant arg = v;
-    perform(*o.object, last, kPut, std::span<Variant>(&arg, 1));
-    return;
-  }
-  std::vector<Variant> args = last.args;
-  args.push_back(v);
-  perform(*o.object, last, kPut, args);
+  walk(root(), 0, [&](Dispatch& o, const Step& last) {
+    if (last.argCount == 0) {
+      Variant arg = v;
+      return perform(o, last, kPut, std::span<Variant>(&arg, 1));
+    }
+    std::span<Variant> idx = argsOf(last);
+    std::vector<Variant> args(idx.begin(), idx.end());
+    args.push_back(v);
+    return perform(o, last, kPut, args);
+  });
 }
 
 Variant Path::call(std::initializer_list<Variant> args) const {
@@ -133,12 +137,13 @@ Variant Path::call(std::initializer_list<Variant> args) const {
 }
 
 Variant Path::callWith(std::span<Variant> args) const {
-  Owner o = owner();
-  Step& last = steps_.back();
-  if (last.args.empty()) return perform(*o.object, last, kMethod, args);
-  std::vector<Variant> all = last.args;
-  all.insert(all.end(), args.begin(), args.end());
-  return perform(*o.object, last, kMethod, all);
+  return walk(root(), 0, [&](Dispatch& o, const Step& last) {
+    if (last.argCount == 0) return perform(o, last, kMethod, args);
+    std::span<Variant> idx = argsOf(last);
+    std::vector<Variant> all(idx.begin(), idx.end());
+    all.insert(all.end(), args.begin(), args.end());
+    return perform(o, last, kMethod, all);
+  });
 }
 
 }  // namespace vorn

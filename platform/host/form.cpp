@@ -116,12 +116,12 @@ std::span<const std::u16string_view> Form::events() const {
   return kEvents;
 }
 
+// A control cannot take the name of a form member (add refuses it), so the
+// two lookups never both match: the controls, named far more often, first.
 DispId Form::idOf(std::u16string_view name) const {
   uint64_t hash = NameIndex::hashOf(name);
-  DispId id = cachedTable().idOf(name, hash);
-  if (id != kUnknownMember) return id;
-  int32_t slot = slotIndex_.find(name, hash);
-  return slot == NameIndex::kNone ? kUnknownMember : kSlotBase + slot;
+  if (int32_t slot = slotIndex_.find(name, hash); slot != NameIndex::kNone) return kSlotBase + slot;
+  return cachedTable().idOf(name, hash);
 }
 
 std::u16string Form::memberName(DispId id) const {

@@ -98,7 +98,7 @@ class VORNHOST_INTERNAL DesignScope {
 class VORNHOST_INTERNAL ModelObject : public Dispatch {
  public:
   std::u16string_view className() const override { return table().className(); }
-  DispId idOf(std::u16string_view name) const override { return table().idOf(name); }
+  DispId idOf(std::u16string_view name) const override { return cachedTable().idOf(name); }
   Variant invoke(DispId id, uint8_t kind, std::span<Variant> args) override;
   std::u16string memberName(DispId id) const override;
   std::span<const MemberInfo> members() const override { return cachedTable().infos(); }

@@ -127,5 +127,20 @@ TEST_F(FormFixture, DeepPathsLongNamesAndADroppedStepObject) {
   EXPECT_EQ(f["Lonely"]["Drop"].call().toI4(), 1);  // held by the path alone
 }
 
+TEST_F(FormFixture, APathBorrowsANamedRootAndHoldsATemporaryOne) {
+  Bag* raw = form.get();
+  form->method(u"Count", [raw](std::span<Variant>) { return Variant(raw->refCount()); });
+  HostObject f = ObjectOf(fm());
+  const int32_t borrowed = f["Count"].call().toI4();  // f keeps the form alive: no count taken
+  Path p = ObjectOf(fm())["Count"];  // the temporary's reference moves into the path
+  EXPECT_EQ(p.call().toI4(), borrowed + 1);
+  // A path on a temporary is the only holder of its root and still works.
+  Ref<Bag> alone = make<Bag>(u"Alone");
+  alone->prop(u"Caption", Variant(u"kept"));
+  Path q = ObjectOf(Variant(alone))["Caption"];
+  alone.reset();
+  EXPECT_EQ(q.str(), u"kept");
+}
+
 }  // namespace
 }  // namespace vorn

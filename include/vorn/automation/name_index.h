@@ -3,8 +3,8 @@
 //
 // A flat open-addressed table (power-of-two size, at most half full) of the
 // names' hashes and ids beside the names themselves: a lookup hashes the name
-// once, four characters at a time, and compares the stored name only where
-// the hash matches. The hash is that of the name with bits 0x20 and 0x40 of
+// once, four characters at a time (the last four ending at its end), and
+// compares the stored name only where the hash matches. The hash is that of the name with bits 0x20 and 0x40 of
 // every character cleared, which maps an ASCII or full-width letter and its
 // other case to one value (the pairs foldNameChar folds agree in every other
 // bit); namesEqual decides the match.
@@ -31,19 +31,22 @@ class VORNAUTO_EXPORT NameIndex {
     constexpr uint64_t kKeep = ~0x0060006000600060ull;
     constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
     uint64_t h = name.size() * kMul;
+    auto mix = [&h](uint64_t w) {
+      h = (h ^ (w & kKeep)) * kMul;
+      h ^= h >> 29;
+    };
     const char16_t* p = name.data();
-    size_t n = name.size();
-    for (; n >= 4; p += 4, n -= 4) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      h = (h ^ (w & kKeep)) * kMul;
-      h ^= h >> 29;
-    }
-    if (n) {
-      uint64_t w = 0;
-      std::memcpy(&w, p, n * 2);
-      h = (h ^ (w & kKeep)) * kMul;
-      h ^= h >> 29;
+    const size_t n = name.size();
+    if (n >= 4) {
+      // Whole groups of four, the last group ending at the last unit (it
+      // may overlap the one before): no partial group to assemble.
+      for (size_t k = 0; k + 4 < n; k += 4) mix(units4(p + k));
+      mix(units4(p + n - 4));
+    } else if (n) {
+      uint64_t w = p[0];
+      if (n > 1) w |= static_cast<uint64_t>(p[1]) << 16;
+      if (n > 2) w |= static_cast<uint64_t>(p[2]) << 32;
+      mix(w);
     }
     return h;
   }
@@ -72,8 +75,24 @@ class VORNAUTO_EXPORT NameIndex {
   };
   // Names are mostly written as listed: compare the bytes first.
   static bool sameName(std::u16string_view stored, std::u16string_view name) noexcept {
-    return stored.size() == name.size() &&
-           (std::memcmp(stored.data(), name.data(), name.size() * 2) == 0 || namesEqual(stored, name));
+    return stored.size() == name.size() && (sameUnits(stored.data(), name.data(), name.size()) || namesEqual(stored, name));
+  }
+  // The units compared in place, four at a time, the last four ending at
+  // the last unit (member names are short).
+  static bool sameUnits(const char16_t* a, const char16_t* b, size_t n) noexcept {
+    if (n < 4) {
+      for (size_t k = 0; k < n; ++k)
+        if (a[k] != b[k]) return false;
+      return true;
+    }
+    for (size_t k = 0; k + 4 < n; k += 4)
+      if (units4(a + k) != units4(b + k)) return false;
+    return units4(a + n - 4) == units4(b + n - 4);
+  }
+  static uint64_t units4(const char16_t* p) noexcept {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
   }
   void grow();
   void place(uint32_t entry, uint64_t hash, int32_t id);
