@@ -7,6 +7,7 @@
 // of its own (the X11 clipboard lives with its owner): it takes CLIPBOARD,
 // answers requests for UTF8_STRING, STRING, TEXT and TARGETS, and ends when
 // another program takes the clipboard over or the display goes.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,7 @@ int skipVanishedWindows(Display* d, XErrorEvent* e) {
   return otherErrors ? otherErrors(d, e) : 0;
 }
 
+void detachOwner();
 [[noreturn]] void serveClipboard(const X11Api& x11, const char* displayName, const std::string& text, int ready);
 
 class X11Desktop final : public Desktop {
@@ -88,6 +90,7 @@ class X11Desktop final : public Desktop {
       // The owner is a grandchild, so nobody has to wait for it.
       close(ready[0]);
       if (fork() != 0) _exit(0);
+      detachOwner();
       serveClipboard(x11_, DisplayString(dpy_), bytes, ready[1]);
     }
     close(ready[1]);
@@ -220,6 +223,23 @@ class X11Desktop final : public Desktop {
 
 int quitOnIoError(Display*) { _exit(0); }
 
+// The owner outlives the program, so it holds none of its standard streams
+// (a pipe a test runner reads would stay open as long as the owner lives),
+// and a watchdog ends it if it cannot take the clipboard within ten
+// seconds: forked from a program with other threads, it could block on a
+// lock one of them held. Only async-signal-safe calls before the alarm.
+void detachOwner() {
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (null > 2) close(null);
+  }
+  setsid();
+  alarm(10);
+}
+
 // The clipboard owner's life: take CLIPBOARD, report it on `ready`, serve.
 [[noreturn]] void serveClipboard(const X11Api& x11, const char* displayName, const std::string& text, int ready) {
   x11.XSetIOErrorHandler(quitOnIoError);
@@ -234,6 +254,7 @@ int quitOnIoError(Display*) { _exit(0); }
   if (x11.XGetSelectionOwner(d, clipboard) != w) _exit(1);
   if (write(ready, "1", 1) != 1) _exit(1);
   close(ready);
+  alarm(0);  // it owns the clipboard: from here it lives until it loses it or the display goes
   for (;;) {
     XEvent e;
     x11.XNextEvent(d, &e);
