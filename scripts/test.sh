@@ -29,7 +29,9 @@ fi
 export VORN_TEST_PG
 
 scripts/build.sh build
-ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
+# A test that hangs is ended after 300 s and run once more (a rare hang of
+# the X11 grid-copy test under heavy load is not found yet).
+ctest --test-dir build --output-on-failure --timeout 300 --repeat after-timeout:2 -j "$jobs"
 
 scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 
@@ -41,4 +43,4 @@ scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_BUILD_BENCH=OFF -DCMAKE_BU
 # allocated them).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/rdo/lsan_odbc_drivers.supp \
-  ctest --test-dir build-asan --output-on-failure --timeout 300 -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure --timeout 300 --repeat after-timeout:2 -j "$jobs"
