@@ -23,6 +23,7 @@
 // the statement, so two writers that had both read would wait on each
 // other until the driver's timeout.
 #include <climits>
+#include <mutex>
 
 #include "platform/rdo/odbc/odbc_connect_string.h"
 #include "platform/rdo/odbc/odbc_diagnostics.h"
@@ -233,6 +234,11 @@ class OdbcConnection final : public Connection {
   std::shared_ptr<Session> s_;
 };
 
+std::mutex& postgresConnects() {
+  static std::mutex m;
+  return m;
+}
+
 }  // namespace
 
 }  // namespace odbc
@@ -263,6 +269,11 @@ std::unique_ptr<Connection> connectOdbc(const ConnectOptions& options) {
     rc = SQLDriverConnect(s->dbc, nullptr, reinterpret_cast<SQLCHAR*>(narrow.data()),
                           static_cast<SQLSMALLINT>(narrow.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   } else {
+    // The PostgreSQL driver switches the process's locale while it connects
+    // (setlocale is process-wide: two connects at once free each other's
+    // locale names), so its connects take turns. Other drivers connect at once.
+    std::unique_lock<std::mutex> turn(postgresConnects(), std::defer_lock);
+    if (target.family == DriverFamily::PostgreSql) turn.lock();
     rc = SQLDriverConnectW(s->dbc, nullptr, wide(text), wideLength(text), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   }
   if (!succeeded(rc)) s->fail(SQL_HANDLE_DBC, s->dbc, u"the driver refused the connection", "08001");
