@@ -403,6 +403,8 @@ Variant OdbcStatement::value(int index) {
       if (!c.chars.empty()) {
         if (indicator >= 0 && static_cast<size_t>(indicator) < c.width) {
           const char* p = c.chars.data() + r * c.width;
+          if (c.info.kind == ColumnKind::Decimal && session_->family == DriverFamily::Sqlite && c.info.scale > 0)
+            return sqliteDecimalCharsValue(std::string_view(p, static_cast<size_t>(indicator)), c.info.scale);
           return textValue(c, std::u16string(p, p + indicator));
         }
         return tooLong();
