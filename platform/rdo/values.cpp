@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 #include "vorn/automation/error.h"
 #include "vorn/automation/safearray.h"
@@ -510,42 +511,48 @@ std::u16string sqliteDateText(const Parameter& p) {
 
 namespace {
 
-// `text` padded with zeros to `scale` decimals when that is what
-// scaledDecimalValue gives for the double nearest to it: a plain decimal
-// ("1234.5", "-12", no leading zeros, not minus zero) with at most `scale`
-// decimals whose padded form has at most 15 significant digits (then the
-// double lies within 2^-53 of it, far less than half of the last decimal).
-bool padToScale(std::u16string& text, int scale) {
-  size_t i = text[0] == u'-' ? 1 : 0;
+// What pads `text` to `scale` decimals when that is what scaledDecimalValue
+// gives for the double nearest to it: a plain decimal ("1234.5", "-12", no
+// leading zeros, not minus zero) with at most `scale` decimals whose padded
+// form has at most 15 significant digits (then the double lies within
+// 2^-53 of it, far less than half of the last decimal). Read from the
+// driver's bytes or from UTF-16 alike.
+struct ScalePadding {
+  bool point = false;  // a decimal point to append
+  size_t zeros = 0;
+};
+
+template <class Ch>
+std::optional<ScalePadding> paddingToScale(std::basic_string_view<Ch> text, int scale) {
+  auto digit = [](Ch ch) { return ch >= Ch('0') && ch <= Ch('9'); };
+  size_t i = text[0] == Ch('-') ? 1 : 0;
   const size_t wholeStart = i;
-  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+  while (i < text.size() && digit(text[i])) ++i;
   const size_t whole = i - wholeStart;
-  if (whole == 0 || (whole > 1 && text[wholeStart] == u'0')) return false;
+  if (whole == 0 || (whole > 1 && text[wholeStart] == Ch('0'))) return std::nullopt;
   size_t decimals = 0;
-  bool nonZero = whole > 1 || text[wholeStart] != u'0';
+  bool nonZero = whole > 1 || text[wholeStart] != Ch('0');
   if (i < text.size()) {
-    if (text[i] != u'.') return false;
+    if (text[i] != Ch('.')) return std::nullopt;
     for (++i; i < text.size(); ++i, ++decimals) {
-      if (text[i] < u'0' || text[i] > u'9') return false;
-      nonZero = nonZero || text[i] != u'0';
+      if (!digit(text[i])) return std::nullopt;
+      nonZero = nonZero || text[i] != Ch('0');
     }
-    if (decimals == 0) return false;
+    if (decimals == 0) return std::nullopt;
   }
-  const size_t significant = (text[wholeStart] == u'0' ? 0 : whole) + static_cast<size_t>(scale);
-  if (decimals > static_cast<size_t>(scale) || significant > 15 || (wholeStart == 1 && !nonZero)) return false;
-  if (decimals == 0) text += u'.';
-  text.append(static_cast<size_t>(scale) - decimals, u'0');
-  return true;
+  const size_t significant = (text[wholeStart] == Ch('0') ? 0 : whole) + static_cast<size_t>(scale);
+  if (decimals > static_cast<size_t>(scale) || significant > 15 || (wholeStart == 1 && !nonZero)) return std::nullopt;
+  return ScalePadding{decimals == 0, static_cast<size_t>(scale) - decimals};
 }
 
-}  // namespace
-
-Variant sqliteDecimalTextValue(std::u16string text, int scale) {
-  if (scale > 0 && !text.empty() && padToScale(text, scale)) return Variant(std::move(text));
+// The number an ASCII text of at most 64 units stands for, with `scale`
+// decimals ("1.0e+20" and the like); Empty for any other text.
+template <class Ch>
+Variant scaledNumberOf(std::basic_string_view<Ch> text, int scale) {
   char ascii[64];
-  if (scale <= 0 || text.empty() || text.size() > sizeof ascii) return Variant(std::move(text));
+  if (text.size() > sizeof ascii) return Variant();
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] > 0x7F) return Variant(std::move(text));
+    if (static_cast<std::make_unsigned_t<Ch>>(text[i]) > 0x7F) return Variant();
     ascii[i] = static_cast<char>(text[i]);
   }
   const char* end = ascii + text.size();
@@ -555,7 +562,37 @@ Variant sqliteDecimalTextValue(std::u16string text, int scale) {
   double v = 0;
   if (auto r = std::from_chars(ascii, end, v); r.ec == std::errc() && r.ptr == end && std::isfinite(v))
     return scaledDecimalValue(v, scale);
-  return Variant(std::move(text));
+  return Variant();
+}
+
+}  // namespace
+
+Variant sqliteDecimalTextValue(std::u16string text, int scale) {
+  if (scale <= 0 || text.empty()) return Variant(std::move(text));
+  if (std::optional<ScalePadding> pad = paddingToScale(std::u16string_view(text), scale)) {
+    if (pad->point) text += u'.';
+    text.append(pad->zeros, u'0');
+    return Variant(std::move(text));
+  }
+  Variant v = scaledNumberOf(std::u16string_view(text), scale);
+  if (v.isEmpty()) v = Variant(std::move(text));
+  return v;
+}
+
+Variant sqliteDecimalCharsValue(std::string_view text, int scale) {
+  // Each byte one unit, as the text of any other bound decimal is made.
+  auto unitsOf = [&] { return std::u16string(text.begin(), text.end()); };
+  if (scale <= 0 || text.empty()) return Variant(unitsOf());
+  if (std::optional<ScalePadding> pad = paddingToScale(text, scale)) {
+    // Made at its final size: no second buffer when the zeros make it longer.
+    std::u16string padded(text.size() + (pad->point ? 1 : 0) + pad->zeros, u'0');
+    std::copy(text.begin(), text.end(), padded.begin());
+    if (pad->point) padded[text.size()] = u'.';
+    return Variant(std::move(padded));
+  }
+  Variant v = scaledNumberOf(text, scale);
+  if (v.isEmpty()) v = Variant(unitsOf());
+  return v;
 }
 
 }  // namespace vorn::rdo

@@ -111,5 +111,7 @@ std::u16string sqliteDateText(const Parameter& p);
 // scaledDecimalValue writes it ("1234.50", "1234.00"), the way the native
 // backend reads the same value. Text that is no number stays as it is.
 VORNRDO_INTERNAL Variant sqliteDecimalTextValue(std::u16string text, int scale);
+// The same from the driver's bytes (a column bound as SQL_C_CHAR).
+VORNRDO_INTERNAL Variant sqliteDecimalCharsValue(std::string_view text, int scale);
 
 }  // namespace vorn::rdo

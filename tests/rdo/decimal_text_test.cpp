@@ -48,10 +48,14 @@ TEST(SqliteDecimalText, TheDeclaredScaleAsTheNativeBackendWritesIt) {
       {"", 2, u""},
       {"12abc", 2, u"12abc"},
       {"007.5", 2, u"7.50"},
+      {"12345.6", 2, u"12345.60"},        // padded beyond the string's own buffer
+      {"1.5", 6, u"1.500000"},
   };
   for (const Case& c : cases) {
     Variant got = sqliteDecimalTextValue(fromUtf8(c.text), c.scale);
     EXPECT_TRUE(got.sameAs(Variant(std::u16string(c.expected)))) << c.text << " -> " << got.debugString();
+    Variant fromBytes = sqliteDecimalCharsValue(c.text, c.scale);  // a column bound as the driver's bytes
+    EXPECT_TRUE(fromBytes.sameAs(got)) << c.text << " from bytes -> " << fromBytes.debugString();
     const std::string t = c.text;
     if (c.scale > 0 && !t.empty() && t.find_first_not_of("0123456789.-+e") == std::string::npos) {
       EXPECT_TRUE(got.sameAs(nativeOf(t, c.scale))) << c.text << " differs from the native backend's text";

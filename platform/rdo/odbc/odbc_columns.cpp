@@ -307,25 +307,26 @@ void OdbcStatement::bindColumns() {
 // "2024-01-05", "13:45:00", "2024-01-05 13:45:00.123") when the text has
 // the column's form: a date alone in a date column (the driver reads only
 // the date of "2024-01-05 13:45:00" there), a time alone in a time column.
-// Anything else (text kept in such a column) is none, and is read again typed.
-std::optional<Variant> OdbcStatement::charsValue(const Column& c, std::string_view t) const {
+// Anything else (text kept in such a column) is none (Empty, which no
+// value read is), and is read again typed.
+Variant OdbcStatement::charsValue(const Column& c, std::string_view t) const {
   switch (c.transfer) {
     case Transfer::Long:
     case Transfer::BigInt: {
       int64_t v = 0;
       auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-      if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;
+      if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return Variant();
       return integerValue(c.info.kind, v);  // beyond 32 bits (SQLite's INTEGER has 64): its exact text
     }
     case Transfer::Date:
     case Transfer::Time:
     case Transfer::Timestamp: {
-      if (c.transfer == Transfer::Date && t.size() != 10) return std::nullopt;
-      if (c.transfer == Transfer::Time && (t.size() < 3 || t[2] != ':')) return std::nullopt;
+      if (c.transfer == Transfer::Date && t.size() != 10) return Variant();
+      if (c.transfer == Transfer::Time && (t.size() < 3 || t[2] != ':')) return Variant();
       if (std::optional<Date> d = isoDateOf(t)) return Variant(*d);
-      return std::nullopt;
+      return Variant();
     }
-    default: return std::nullopt;
+    default: return Variant();
   }
 }
 
@@ -341,6 +342,15 @@ Variant OdbcStatement::typedValue(int index) {
   }
   c.cached = v;
   c.cachedRow = row_;
+  return v;
+}
+
+// A bound integer or date column's value from the driver's text, or read
+// again typed (whole empty: the text did not fit its buffer). The value is
+// made in the caller's Variant: one named Variant, never moved.
+Variant OdbcStatement::charsOrTypedValue(int index, std::string_view whole) {
+  Variant v = whole.empty() ? Variant() : charsValue(columns_[static_cast<size_t>(index)], whole);
+  if (v.isEmpty()) v = typedValue(index);
   return v;
 }
 
@@ -370,10 +380,7 @@ Variant OdbcStatement::value(int index) {
       std::optional<std::u16string> t = readText(index);
       return keep(t ? Variant(std::move(*t)) : Variant(Null));
     }
-    if (whole)
-      if (std::optional<Variant> v = charsValue(c, std::string_view(p, static_cast<size_t>(indicator))))
-        return std::move(*v);
-    return typedValue(index);
+    return charsOrTypedValue(index, whole ? std::string_view(p, static_cast<size_t>(indicator)) : std::string_view());
   }
   if (indicator == SQL_NULL_DATA) {
     // The SQLite drivers hand out text they cannot read as a date as NULL;
@@ -396,6 +403,8 @@ Variant OdbcStatement::value(int index) {
       if (!c.chars.empty()) {
         if (indicator >= 0 && static_cast<size_t>(indicator) < c.width) {
           const char* p = c.chars.data() + r * c.width;
+          if (c.info.kind == ColumnKind::Decimal && session_->family == DriverFamily::Sqlite && c.info.scale > 0)
+            return sqliteDecimalCharsValue(std::string_view(p, static_cast<size_t>(indicator)), c.info.scale);
           return textValue(c, std::u16string(p, p + indicator));
         }
         return tooLong();

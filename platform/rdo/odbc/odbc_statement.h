@@ -129,8 +129,9 @@ class OdbcStatement final : public Statement {
   void bindColumns();
   size_t rowsetRowsFor(size_t rowBytes) const;
   Variant fixedValue(const Column& c, const Fixed& f) const;
-  std::optional<Variant> charsValue(const Column& c, std::string_view text) const;
+  Variant charsValue(const Column& c, std::string_view text) const;
   Variant typedValue(int index);
+  Variant charsOrTypedValue(int index, std::string_view whole);
   Variant readWithGetData(int index);
   Variant readFixed(int index);
   std::optional<std::u16string> readText(int index);

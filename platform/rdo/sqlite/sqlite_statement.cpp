@@ -149,38 +149,40 @@ const ColumnInfo& SqliteStatement::column(int index) const {
   return columns_[static_cast<size_t>(index)];
 }
 
+// The column is read as one sqlite3_value, as appendText reads it (see there).
 Variant SqliteStatement::value(int index) {
   const ColumnInfo& c = column(index);
   if (state_ != State::OnRow) throw AutomationError(kNoCurrentRow, u"no current row");
-  switch (sqlite3_column_type(stmt_, index)) {
+  sqlite3_value* v = sqlite3_column_value(stmt_, index);
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return Variant(Null);
     case SQLITE_INTEGER:
-      if (c.kind == ColumnKind::Decimal && c.scale > 0) return scaledDecimalValue(static_cast<int64_t>(sqlite3_column_int64(stmt_, index)), c.scale);
-      return integerValue(c.kind, sqlite3_column_int64(stmt_, index));
+      if (c.kind == ColumnKind::Decimal && c.scale > 0) return scaledDecimalValue(static_cast<int64_t>(sqlite3_value_int64(v)), c.scale);
+      return integerValue(c.kind, sqlite3_value_int64(v));
     case SQLITE_FLOAT:
       // SQLite keeps numeric(p,s) as a double: the declared scale gives its text.
-      if (c.kind == ColumnKind::Decimal && c.scale > 0) return scaledDecimalValue(sqlite3_column_double(stmt_, index), c.scale);
-      return floatValue(c.kind, sqlite3_column_double(stmt_, index));
+      if (c.kind == ColumnKind::Decimal && c.scale > 0) return scaledDecimalValue(sqlite3_value_double(v), c.scale);
+      return floatValue(c.kind, sqlite3_value_double(v));
     case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, index));
-      int n = sqlite3_column_bytes(stmt_, index);
+      const auto* bytes = static_cast<const uint8_t*>(sqlite3_value_blob(v));
+      int n = sqlite3_value_bytes(v);
       return binaryValue(bytes ? std::span<const uint8_t>(bytes, static_cast<size_t>(n)) : std::span<const uint8_t>());
     }
     default: {  // SQLITE_TEXT
       std::u16string s;
-      const unsigned char* utf8 = db_->utf8 ? sqlite3_column_text(stmt_, index) : nullptr;
+      const unsigned char* utf8 = db_->utf8 ? sqlite3_value_text(v) : nullptr;
       if (db_->utf8 && !utf8) db_->fail(SQLITE_NOMEM);
-      const auto bytes = utf8 ? static_cast<size_t>(sqlite3_column_bytes(stmt_, index)) : 0;
+      const auto bytes = utf8 ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0;
       // A date is read from the stored bytes: no text is made for it.
       if (utf8 && isDateKind(c.kind))
         if (auto d = isoDateOf(std::string_view(reinterpret_cast<const char*>(utf8), bytes))) return Variant(*d);
-      // Decoded here: SQLite's own conversion (sqlite3_column_text16) makes
+      // Decoded here: SQLite's own conversion (sqlite3_value_text16) makes
       // and frees a second copy of every text value of a UTF-8 file. Text
       // that is not well-formed, and a UTF-16 file, read through it as before.
       if (!utf8 || !utf16OfWellFormed(utf8, bytes, s)) {
-        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, index));
+        const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(v));
         if (!text) db_->fail(SQLITE_NOMEM);
-        s.assign(text, static_cast<size_t>(sqlite3_column_bytes16(stmt_, index)) / sizeof(char16_t));
+        s.assign(text, static_cast<size_t>(sqlite3_value_bytes16(v)) / sizeof(char16_t));
       }
       if (isDateKind(c.kind)) return dateTextValue(std::move(s));
       if (c.kind == ColumnKind::Decimal) return decimalValue(std::move(s));
