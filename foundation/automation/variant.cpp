@@ -11,36 +11,61 @@ namespace vorn {
 
 Object::~Object() = default;
 
-Variant::Variant(Ref<Dispatch> o) noexcept : v_(std::move(o)) {}
-Variant::Variant(Dispatch* o) noexcept : v_(Ref<Dispatch>(o)) {}
-void Variant::ArrayDelete::operator()(SafeArray* a) const noexcept { delete a; }
+Variant::Variant(SafeArray a) {
+  u_.arr = new SafeArray(std::move(a));
+  kind_ = kArray;
+}
 
-Variant::Variant(SafeArray a) : v_(ArrayBox{std::unique_ptr<SafeArray, ArrayDelete>(new SafeArray(std::move(a)))}) {}
-Variant::~Variant() = default;
-Variant::Variant(Variant&& o) noexcept = default;
-Variant& Variant::operator=(Variant&& o) noexcept = default;
-
-Variant::Variant(const Variant& o)
-    : v_(std::visit(
-          [](const auto& x) -> Storage {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, ArrayBox>)
-              return ArrayBox{std::unique_ptr<SafeArray, ArrayDelete>(new SafeArray(*x.p))};
-            else
-              return x;
-          },
-          o.v_)) {}
-
-Variant& Variant::operator=(const Variant& o) {
-  if (this != &o) {
-    Variant copy(o);
-    *this = std::move(copy);
+void Variant::copyOwned(const Variant& o) {
+  switch (o.kind_) {
+    case kString: new (&u_.s) std::u16string(o.u_.s); break;
+    case kObject: new (&u_.obj) Ref<Dispatch>(o.u_.obj); break;
+    default: u_.arr = new SafeArray(*o.u_.arr); break;
   }
-  return *this;
+  kind_ = o.kind_;
+}
+
+// The source keeps its kind, as a moved-from string or object does (an
+// empty string, Nothing); a moved-from array is Empty.
+void Variant::moveOwned(Variant& o) noexcept {
+  kind_ = o.kind_;
+  switch (o.kind_) {
+    case kString: new (&u_.s) std::u16string(std::move(o.u_.s)); break;
+    case kObject: new (&u_.obj) Ref<Dispatch>(std::move(o.u_.obj)); break;
+    default:
+      u_.arr = o.u_.arr;
+      o.kind_ = kEmpty;
+      break;
+  }
+}
+
+void Variant::moveAssignOwned(Variant& o) noexcept {
+  if (this == &o) return;
+  if (kind_ == kString && o.kind_ == kString) {
+    u_.s = std::move(o.u_.s);
+    return;
+  }
+  // Taken out first: what this Variant holds may own the source (an
+  // element of its own array, the last reference to an object holding it).
+  Variant taken(std::move(o));
+  if (!plain(kind_)) dropOwned();
+  if (plain(taken.kind_))
+    copyPlain(taken);
+  else
+    moveOwned(taken);
+}
+
+void Variant::dropOwned() noexcept {
+  switch (kind_) {
+    case kString: u_.s.~basic_string(); break;
+    case kObject: u_.obj.~Ref(); break;
+    default: delete u_.arr; break;
+  }
+  kind_ = kEmpty;
 }
 
 VarType Variant::type() const noexcept {
-  switch (v_.index()) {
+  switch (kind_) {
     case 0: return VarType::Empty;
     case 1: return VarType::Null;
     case 2: return VarType::Error;
@@ -55,62 +80,56 @@ VarType Variant::type() const noexcept {
     case 11: return VarType::Object;
     default:
       return static_cast<VarType>(static_cast<uint16_t>(VarType::Array) |
-                                  static_cast<uint16_t>(std::get<ArrayBox>(v_).p->elemType()));
+                                  static_cast<uint16_t>(u_.arr->elemType()));
   }
 }
 
 bool Variant::isNumeric() const noexcept {
-  switch (v_.index()) {
+  switch (kind_) {
     case 0: case 3: case 4: case 5: case 6: case 7: case 9: return true;
     default: return false;
   }
 }
 
 SafeArray& Variant::array() {
-  if (auto* box = std::get_if<ArrayBox>(&v_)) return *box->p;
+  if (kind_ == kArray) return *u_.arr;
   raise(err::kTypeMismatch);
 }
 
 const SafeArray& Variant::array() const {
-  if (const auto* box = std::get_if<ArrayBox>(&v_)) return *box->p;
+  if (kind_ == kArray) return *u_.arr;
   raise(err::kTypeMismatch);
 }
 
-Dispatch* Variant::objectIf() const noexcept {
-  const auto* r = std::get_if<Ref<Dispatch>>(&v_);
-  return r ? r->get() : nullptr;
-}
-
 bool Variant::sameAs(const Variant& o) const {
-  if (v_.index() != o.v_.index()) return false;
-  return std::visit(
-      [&](const auto& x) -> bool {
-        using T = std::decay_t<decltype(x)>;
-        const T& y = std::get<T>(o.v_);
-        if constexpr (std::is_same_v<T, ArrayBox>)
-          return x.p->sameAs(*y.p);
-        else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
-          return x == y || (std::isnan(x) && std::isnan(y));
-        else if constexpr (std::is_same_v<T, VBool>)
-          return x.raw == y.raw;
-        else
-          return x == y;
-      },
-      v_);
+  if (kind_ != o.kind_) return false;
+  switch (kind_) {
+    case kI2: return u_.i2 == o.u_.i2;
+    case kI4: return u_.i4 == o.u_.i4;
+    case kUI1: return u_.ui1 == o.u_.ui1;
+    case kR4: return u_.r4 == o.u_.r4 || (std::isnan(u_.r4) && std::isnan(o.u_.r4));
+    case kR8: return u_.r8 == o.u_.r8 || (std::isnan(u_.r8) && std::isnan(o.u_.r8));
+    case kDate: return u_.date == o.u_.date;
+    case kBool: return u_.b.raw == o.u_.b.raw;
+    case kString: return u_.s == o.u_.s;
+    case kObject: return u_.obj == o.u_.obj;
+    case kArray: return u_.arr->sameAs(*o.u_.arr);
+    default: return true;  // Empty, Null, Missing
+  }
 }
 
 std::string Variant::debugString() const {
-  switch (v_.index()) {
+  switch (kind_) {
     case 0: return "Empty";
     case 1: return "Null";
     case 2: return "Missing";
-    case 10: return "\"" + toUtf8(std::get<std::u16string>(v_)) + "\"";
+    case 10: return "\"" + toUtf8(u_.s) + "\"";
     case 11: {
       Dispatch* d = objectIf();
       return d ? "<" + toUtf8(d->className()) + ">" : "Nothing";
     }
     case 12: {
-      const SafeArray& a = *std::get<ArrayBox>(v_).p;
+      const SafeArray& a = *u_.arr;
       std::string s = "Array(";
       for (int d = 1; d <= a.dims(); ++d) {
         if (d > 1) s += ", ";

@@ -130,6 +130,52 @@ TEST(VariantCopy, ArraysAreValuesObjectsAreShared) {
   EXPECT_EQ(a.type(), static_cast<VarType>(0x2000 | 8));
 }
 
+// Every kind copied, moved, copy-assigned and move-assigned over every
+// kind: the value arrives whole, the source keeps its value when copied,
+// and no object reference is lost or kept (the address sanitizer sees the
+// strings and arrays).
+TEST(VariantCopy, EveryKindOverEveryKind) {
+  Ref<testing::Bag> obj = make<testing::Bag>();
+  auto kinds = [&] {
+    return std::vector<Variant>{Variant(), Variant(Null), Variant(Missing), Variant(int16_t{-7}),
+                                Variant(int32_t{123456}), Variant(uint8_t{200}), Variant(1.5f), Variant(-2.25),
+                                Variant(Date{45000.5}), Variant(vTrue), Variant(u"short"),
+                                Variant(u"a string longer than any inline buffer"), Variant(obj),
+                                Variant(SafeArray::strings({u"x", u"a longer element of the array"}))};
+  };
+  const std::vector<Variant> want = kinds();
+  for (size_t from = 0; from < want.size(); ++from) {
+    for (size_t to = 0; to < want.size(); ++to) {
+      SCOPED_TRACE(want[from].debugString() + " over " + want[to].debugString());
+      std::vector<Variant> v = kinds();
+      Variant copied = v[to];
+      copied = v[from];
+      EXPECT_TRUE(copied.sameAs(want[from]));
+      EXPECT_TRUE(v[from].sameAs(want[from]));
+      Variant moved = v[to];
+      moved = std::move(v[from]);
+      EXPECT_TRUE(moved.sameAs(want[from]));
+      Variant constructed(std::move(moved));
+      EXPECT_TRUE(constructed.sameAs(want[from]));
+    }
+  }
+  EXPECT_EQ(obj->refCount(), 2);  // `obj` and `want`
+}
+
+// A Variant assigned a value held only by the object it holds takes the
+// value before it lets go of the object.
+TEST(VariantCopy, AssignedWhatItHoldsItself) {
+  Ref<testing::Bag> bag = make<testing::Bag>();
+  bag->prop(u"Inner", Variant(u"held by the bag alone, on the heap"));
+  Variant c(bag);
+  bag.reset();
+  c = std::move(static_cast<testing::Bag*>(c.objectIf())->at(u"Inner"));
+  EXPECT_TRUE(c.sameAs(Variant(u"held by the bag alone, on the heap")));
+  const Variant& same = c;
+  c = same;
+  EXPECT_TRUE(c.sameAs(Variant(u"held by the bag alone, on the heap")));
+}
+
 TEST(VariantNumberText, ParseTable) {
   struct Case { const char16_t* in; std::optional<double> out; };
   const Case cases[] = {

@@ -14,11 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <type_traits>
+#include <utility>
 
 #include "vorn/automation/ref.h"
 #include "vorn/export/vornauto.h"
@@ -63,38 +66,69 @@ inline constexpr MissingValue Missing{};
 class VORNAUTO_EXPORT Variant {
  public:
   Variant() noexcept = default;
-  Variant(NullValue) noexcept : v_(NullValue{}) {}
-  Variant(MissingValue) noexcept : v_(MissingValue{}) {}
-  Variant(int16_t i) noexcept : v_(i) {}
-  Variant(int32_t i) noexcept : v_(i) {}
-  Variant(uint8_t b) noexcept : v_(b) {}
-  Variant(float f) noexcept : v_(f) {}
-  Variant(double d) noexcept : v_(d) {}
-  Variant(Date d) noexcept : v_(d) {}
-  Variant(VBool b) noexcept : v_(b) {}
-  Variant(bool b) noexcept : v_(VBool(b)) {}
-  Variant(std::u16string s) noexcept : v_(std::move(s)) {}
-  Variant(std::u16string_view s) : v_(std::u16string(s)) {}
-  Variant(const char16_t* s) : v_(std::u16string(s)) {}
-  Variant(Ref<Dispatch> o) noexcept;
-  Variant(Dispatch* o) noexcept;
+  Variant(NullValue) noexcept : kind_(kNull) {}
+  Variant(MissingValue) noexcept : kind_(kMissing) {}
+  Variant(int16_t i) noexcept : kind_(kI2) { u_.i2 = i; }
+  Variant(int32_t i) noexcept : kind_(kI4) { u_.i4 = i; }
+  Variant(uint8_t b) noexcept : kind_(kUI1) { u_.ui1 = b; }
+  Variant(float f) noexcept : kind_(kR4) { u_.r4 = f; }
+  Variant(double d) noexcept : kind_(kR8) { u_.r8 = d; }
+  Variant(Date d) noexcept : kind_(kDate) { u_.date = d; }
+  Variant(VBool b) noexcept : kind_(kBool) { u_.b = b; }
+  Variant(bool b) noexcept : kind_(kBool) { u_.b = VBool(b); }
+  Variant(std::u16string s) noexcept : kind_(kString) { new (&u_.s) std::u16string(std::move(s)); }
+  Variant(std::u16string_view s) : Variant(std::u16string(s)) {}
+  Variant(const char16_t* s) : Variant(std::u16string(s)) {}
+  Variant(Ref<Dispatch> o) noexcept : kind_(kObject) { new (&u_.obj) Ref<Dispatch>(std::move(o)); }
+  Variant(Dispatch* o) noexcept : Variant(Ref<Dispatch>(o)) {}
   Variant(SafeArray a);
 
-  Variant(const Variant& o);
-  Variant(Variant&& o) noexcept;
-  Variant& operator=(const Variant& o);
-  Variant& operator=(Variant&& o) noexcept;
-  ~Variant();
+  // Plain kinds (numbers, dates, Booleans, Empty, Null) are copied, moved
+  // and dropped here, without a call; strings, objects and arrays out of line.
+  Variant(const Variant& o) {
+    if (plain(o.kind_)) {
+      copyPlain(o);
+    } else {
+      copyOwned(o);
+    }
+  }
+  Variant(Variant&& o) noexcept {
+    if (plain(o.kind_)) {
+      copyPlain(o);
+    } else {
+      moveOwned(o);
+    }
+  }
+  Variant& operator=(const Variant& o) {
+    if (plain(kind_) && plain(o.kind_)) {
+      copyPlain(o);
+    } else if (this != &o) {
+      Variant copy(o);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  Variant& operator=(Variant&& o) noexcept {
+    if (plain(kind_) && plain(o.kind_)) {
+      copyPlain(o);
+    } else {
+      moveAssignOwned(o);
+    }
+    return *this;
+  }
+  ~Variant() {
+    if (!plain(kind_)) dropOwned();
+  }
 
   VarType type() const noexcept;  // for arrays: Array | element type
-  bool isEmpty() const noexcept { return v_.index() == 0; }
-  bool isNull() const noexcept { return std::holds_alternative<NullValue>(v_); }
-  bool isMissing() const noexcept { return std::holds_alternative<MissingValue>(v_); }
-  bool isString() const noexcept { return std::holds_alternative<std::u16string>(v_); }
-  bool isObject() const noexcept { return std::holds_alternative<Ref<Dispatch>>(v_); }
-  bool isArray() const noexcept { return std::holds_alternative<ArrayBox>(v_); }
-  bool isBool() const noexcept { return std::holds_alternative<VBool>(v_); }
-  bool isDate() const noexcept { return std::holds_alternative<Date>(v_); }
+  bool isEmpty() const noexcept { return kind_ == kEmpty; }
+  bool isNull() const noexcept { return kind_ == kNull; }
+  bool isMissing() const noexcept { return kind_ == kMissing; }
+  bool isString() const noexcept { return kind_ == kString; }
+  bool isObject() const noexcept { return kind_ == kObject; }
+  bool isArray() const noexcept { return kind_ == kArray; }
+  bool isBool() const noexcept { return kind_ == kBool; }
+  bool isDate() const noexcept { return kind_ == kDate; }
   // True for the integer, float, Boolean and byte kinds (and empty).
   bool isNumeric() const noexcept;
 
@@ -120,11 +154,15 @@ class VORNAUTO_EXPORT Variant {
   SafeArray& array();
   const SafeArray& array() const;
 
-  // The stored alternative, when the caller knows the kind.
-  template <class T> const T* getIf() const noexcept { return std::get_if<T>(&v_); }
-  template <class T> T* getIf() noexcept { return std::get_if<T>(&v_); }
+  // The stored alternative, when the caller knows the kind: T is one of
+  // int16_t, int32_t, uint8_t, float, double, Date, VBool, std::u16string
+  // and Ref<Dispatch>.
+  template <class T> const T* getIf() const noexcept { return kind_ == kindOf<T>() ? slot<T>() : nullptr; }
+  template <class T> T* getIf() noexcept {
+    return kind_ == kindOf<T>() ? const_cast<T*>(std::as_const(*this).slot<T>()) : nullptr;
+  }
   const std::u16string* stringIf() const noexcept { return getIf<std::u16string>(); }
-  Dispatch* objectIf() const noexcept;
+  Dispatch* objectIf() const noexcept { return kind_ == kObject ? u_.obj.get() : nullptr; }
 
   // Identity of kind and value, for tests and tables (no automation rules).
   bool sameAs(const Variant& o) const;
@@ -133,15 +171,66 @@ class VORNAUTO_EXPORT Variant {
   std::string debugString() const;
 
  private:
-  struct ArrayDelete {
-    void operator()(SafeArray* a) const noexcept;
+  // The kind held (VarType's order of the kinds, not its numbers).
+  enum Kind : uint8_t { kEmpty, kNull, kMissing, kI2, kI4, kUI1, kR4, kR8, kDate, kBool, kString, kObject, kArray };
+  // Kinds below kString hold at most eight bytes and nothing to free.
+  static constexpr bool plain(uint8_t k) noexcept { return k < kString; }
+
+  union Store {
+    int16_t i2;
+    int32_t i4;
+    uint8_t ui1;
+    float r4;
+    double r8;
+    Date date;
+    VBool b;
+    std::u16string s;
+    Ref<Dispatch> obj;
+    SafeArray* arr;
+    Store() noexcept : r8(0) {}
+    ~Store() {}
   };
-  struct ArrayBox {
-    std::unique_ptr<SafeArray, ArrayDelete> p;
-  };
-  using Storage = std::variant<std::monostate, NullValue, MissingValue, int16_t, int32_t, uint8_t,
-                               float, double, Date, VBool, std::u16string, Ref<Dispatch>, ArrayBox>;
-  Storage v_;
+  static_assert(sizeof(double) == 8 && sizeof(Date) == 8, "a plain kind is copied as eight bytes");
+
+  template <class T> static constexpr uint8_t kindOf() noexcept {
+    if constexpr (std::is_same_v<T, int16_t>) return kI2;
+    else if constexpr (std::is_same_v<T, int32_t>) return kI4;
+    else if constexpr (std::is_same_v<T, uint8_t>) return kUI1;
+    else if constexpr (std::is_same_v<T, float>) return kR4;
+    else if constexpr (std::is_same_v<T, double>) return kR8;
+    else if constexpr (std::is_same_v<T, Date>) return kDate;
+    else if constexpr (std::is_same_v<T, VBool>) return kBool;
+    else if constexpr (std::is_same_v<T, std::u16string>) return kString;
+    else {
+      static_assert(std::is_same_v<T, Ref<Dispatch>>, "not a kind a Variant holds");
+      return kObject;
+    }
+  }
+  template <class T> const T* slot() const noexcept {
+    if constexpr (std::is_same_v<T, int16_t>) return &u_.i2;
+    else if constexpr (std::is_same_v<T, int32_t>) return &u_.i4;
+    else if constexpr (std::is_same_v<T, uint8_t>) return &u_.ui1;
+    else if constexpr (std::is_same_v<T, float>) return &u_.r4;
+    else if constexpr (std::is_same_v<T, double>) return &u_.r8;
+    else if constexpr (std::is_same_v<T, Date>) return &u_.date;
+    else if constexpr (std::is_same_v<T, VBool>) return &u_.b;
+    else if constexpr (std::is_same_v<T, std::u16string>) return &u_.s;
+    else return &u_.obj;
+  }
+
+  void copyPlain(const Variant& o) noexcept {
+    std::memcpy(static_cast<void*>(&u_), static_cast<const void*>(&o.u_), 8);
+    kind_ = o.kind_;
+  }
+  // Out of line (variant.cpp): the kinds that own what they hold. *this
+  // holds nothing to free when copyOwned/moveOwned start.
+  void copyOwned(const Variant& o);
+  void moveOwned(Variant& o) noexcept;
+  void moveAssignOwned(Variant& o) noexcept;
+  void dropOwned() noexcept;
+
+  Store u_;
+  uint8_t kind_ = kEmpty;
 };
 
 // Automation equality: strings by code unit, numbers by value, an object by
