@@ -17,7 +17,12 @@ namespace vorn::rdo {
 
 ServerModule& serverModule();
 
+// Every object of this layer is used by one thread at a time, and so are
+// the references to it: their counts take no locked instructions.
 class RdoObject : public host::ModelObject {
+ protected:
+  RdoObject() { countOnOneThread(); }
+
  private:
   ModuleCount count_{serverModule()};
 };

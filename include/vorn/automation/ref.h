@@ -4,6 +4,15 @@
 // controls, class factories) derives from Object and is held through Ref<T>.
 // The count is atomic so that a reference may be dropped from any thread,
 // although objects themselves are used on their creating thread only.
+//
+// An object of a family that is used by one thread at a time, references
+// included (the data-access objects: a connection and everything reached
+// through it), may count without the processor's locked instructions
+// (countOnOneThread): a walk takes and drops a reference per value read, and
+// a locked add and subtract cost about as much as reading the value itself.
+// Such an object may still move from thread to thread, as long as whatever
+// hands it over (a lock, a queue, a thread's start or join) orders the
+// threads' uses of it.
 #pragma once
 
 #include <atomic>
@@ -21,14 +30,33 @@ class VORNAUTO_EXPORT Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
-  void addRef() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void addRef() const noexcept {
+    if (oneThread_)
+      refs_.store(refs_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    else
+      refs_.fetch_add(1, std::memory_order_relaxed);
+  }
   void release() const noexcept {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    if (oneThread_) {
+      const int32_t left = refs_.load(std::memory_order_relaxed) - 1;
+      refs_.store(left, std::memory_order_relaxed);
+      if (left == 0) delete this;
+    } else if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      delete this;
+    }
   }
   int32_t refCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
 
+ protected:
+  // Counts this object's references without locked instructions: for an
+  // object whose references are taken and dropped only by the thread that
+  // uses it at the time (see above). Called by the constructor, before the
+  // first reference is taken.
+  void countOnOneThread() noexcept { oneThread_ = true; }
+
  private:
   mutable std::atomic<int32_t> refs_{0};
+  bool oneThread_ = false;
 };
 
 // Ref<T> counts through refAdd/refRelease, found by argument-dependent
