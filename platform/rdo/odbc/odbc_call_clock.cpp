@@ -136,6 +136,13 @@ bool findNewSocket(const std::set<std::pair<dev_t, ino_t>>& before, CallClock& c
 void watch(const std::shared_ptr<CallClock>& clock) { theWatch().add(clock); }
 
 TimedCall::TimedCall(CallClock& clock, SQLHSTMT stmt) : clock_(clock) {
+  if (clock_.timeoutSeconds.load(std::memory_order_relaxed) <= 0) {
+    // Nothing to arm, and no lock to take (a fetch of a walk makes one
+    // call a row): the watch writes the flags only for an armed call, under
+    // the lock that the call's end takes too, so they are this thread's.
+    clock_.cancelled = clock_.fired = false;
+    return;
+  }
   std::lock_guard lock(clock_.mutex);
   clock_.cancelled = clock_.fired = false;
   if (clock_.timeoutSeconds.load() > 0) {
