@@ -73,7 +73,7 @@ void RdoResultset::start() {
   eof_ = false;
 }
 
-bool RdoResultset::advance() {
+[[gnu::hot]] bool RdoResultset::advance() {
   filled_ = 0;
   if (stmt_->step()) {
     ++pos_;
@@ -103,7 +103,7 @@ void RdoResultset::moveFirst() {
   seek(1);
 }
 
-void RdoResultset::moveNext() {
+[[gnu::hot]] void RdoResultset::moveNext() {
   requireOpen();
   if (eof_) raiseNoCurrentRow();
   advance();
@@ -188,7 +188,7 @@ int RdoResultset::columnIndex(std::u16string_view name) const {
   return -1;
 }
 
-Variant RdoResultset::value(int i) {
+[[gnu::hot]] Variant RdoResultset::value(int i) {
   requireRow();
   if (rereadable_) return stmt_->value(i);
   // Other backends read a row's columns once each, in order: the values are
@@ -203,7 +203,7 @@ bool RdoResultset::appendText(int i, std::u16string& out) {
   return rereadable_ && stmt_->appendText(i, out);
 }
 
-Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant> index) {
+[[gnu::hot]] Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant> index) {
   if (index.empty()) return Variant(Ref<Dispatch>(view));
   // Counted as an RdoColumn, in line, then handed over without counting again.
   return Variant(Ref<Dispatch>(Ref<RdoColumn>(&view->item(index[0]))));
@@ -212,7 +212,7 @@ Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant
 // A walk reads rs.Fields(i).Value for every value: these two reads go
 // straight to their code, as the table would send them (a read or call with
 // one index, nothing written); every other use goes through the table.
-Variant RdoResultset::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
+[[gnu::hot]] Variant RdoResultset::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
   static const DispId kColumns = table().idOf(u"rdoColumns"), kFields = table().idOf(u"Fields");
   if (!(kind & kPut) && args.size() == 1) {
     if (id == kFields) return columnsView(fields_, args);
@@ -279,10 +279,14 @@ void RdoColumns::detach() noexcept {
 
 int32_t RdoColumns::count() const { return owner().columnCount(); }
 
-RdoColumn& RdoColumns::item(const Variant& key) {
+[[gnu::hot]] RdoColumn& RdoColumns::item(const Variant& key) {
+  // A position, as a walk gives it: the columns are those of the result.
+  if (const auto* small = key.getIf<int16_t>(); small && owner_ && !owner_->closed() && *small >= 0 &&
+                                                static_cast<size_t>(*small) < columns_.size())
+    return *columns_[static_cast<size_t>(*small)];
   RdoResultset& rs = owner();
   int i = -1;
-  if (const auto* small = key.getIf<int16_t>()) {  // a position, as a walk gives it
+  if (const auto* small = key.getIf<int16_t>()) {
     i = *small;
     if (i < 0 || i >= rs.columnCount()) host::raiseItemNotFound(u"rdoColumns(" + host::numberText(i) + u")");
   } else if (const std::u16string* name = key.stringIf()) {
@@ -306,16 +310,16 @@ const host::MemberTable& RdoColumns::table() const {
   return t;
 }
 
-RdoResultset& RdoColumn::owner() const {
+[[gnu::hot]] RdoResultset& RdoColumn::owner() const {
   if (!owner_) RdoResultset::raiseClosed();
   return *owner_;
 }
 
 const ColumnInfo& RdoColumn::info() const { return owner().column(index_); }
 
-Variant RdoColumn::value() const { return owner().value(index_); }
+[[gnu::hot]] Variant RdoColumn::value() const { return owner().value(index_); }
 
-Variant RdoColumn::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
+[[gnu::hot]] Variant RdoColumn::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
   static const DispId kValue = table().idOf(u"Value");
   if ((id == kValue || id == kDefaultMember) && !(kind & kPut) && args.empty()) return value();
   return ModelObject::invoke(id, kind, args);

@@ -11,7 +11,7 @@ namespace {
 // Decodes n bytes to d (room for n units: never more UTF-16 units than
 // UTF-8 bytes); the end of what was written, or nullptr for text that is not
 // well-formed.
-char16_t* decodeWellFormed(const unsigned char* p, size_t n, char16_t* d) {
+[[gnu::hot]] char16_t* decodeWellFormed(const unsigned char* p, size_t n, char16_t* d) {
   size_t i = 0;
   while (i < n) {
     uint32_t c = p[i];
@@ -66,9 +66,13 @@ char16_t* decodeWellFormed(const unsigned char* p, size_t n, char16_t* d) {
 
 }  // namespace
 
+char16_t* decodeUtf16OfWellFormed(const unsigned char* p, size_t n, char16_t* out) {
+  return decodeWellFormed(p, n, out);
+}
+
 // Text of up to 256 bytes (nearly every value) is decoded on the stack and
 // copied into a string of its exact size: one allocation, no zero-filling.
-bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
+[[gnu::hot]] bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
   char16_t local[256];
   if (n <= std::size(local)) {
     const char16_t* end = decodeWellFormed(p, n, local);

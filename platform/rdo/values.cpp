@@ -73,7 +73,7 @@ std::u16string shortestDecimalText(double v) {
   return asciiText(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-Variant sizedInteger(ColumnKind kind, int64_t v) {
+[[gnu::hot]] Variant sizedInteger(ColumnKind kind, int64_t v) {
   if (kind == ColumnKind::SmallInt && v >= std::numeric_limits<int16_t>::min() &&
       v <= std::numeric_limits<int16_t>::max())
     return Variant(static_cast<int16_t>(v));
@@ -202,7 +202,7 @@ int32_t usualSize(ColumnKind kind) {
 
 }  // namespace
 
-Variant integerValue(ColumnKind kind, int64_t v) {
+[[gnu::hot]] Variant integerValue(ColumnKind kind, int64_t v) {
   switch (kind) {
     case ColumnKind::Boolean: return Variant(VBool(v != 0));
     case ColumnKind::Real: return Variant(static_cast<float>(v));
@@ -325,7 +325,7 @@ Variant dateTextValue(std::u16string text) {
   return Variant(std::move(text));
 }
 
-std::optional<Date> isoDateOf(std::string_view text) {
+[[gnu::hot]] std::optional<Date> isoDateOf(std::string_view text) {
   // A date alone ("2024-01-05"), what a DATE column holds, read at once.
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[k])) - unsigned{'0'}; };
@@ -523,7 +523,7 @@ struct ScalePadding {
 };
 
 template <class Ch>
-std::optional<ScalePadding> paddingToScale(std::basic_string_view<Ch> text, int scale) {
+[[gnu::hot]] std::optional<ScalePadding> paddingToScale(std::basic_string_view<Ch> text, int scale) {
   auto digit = [](Ch ch) { return ch >= Ch('0') && ch <= Ch('9'); };
   size_t i = text[0] == Ch('-') ? 1 : 0;
   const size_t wholeStart = i;
@@ -579,20 +579,34 @@ Variant sqliteDecimalTextValue(std::u16string text, int scale) {
   return v;
 }
 
-Variant sqliteDecimalCharsValue(std::string_view text, int scale) {
-  // Each byte one unit, as the text of any other bound decimal is made.
-  auto unitsOf = [&] { return std::u16string(text.begin(), text.end()); };
-  if (scale <= 0 || text.empty()) return Variant(unitsOf());
-  if (std::optional<ScalePadding> pad = paddingToScale(text, scale)) {
-    // Made at its final size: no second buffer when the zeros make it longer.
-    std::u16string padded(text.size() + (pad->point ? 1 : 0) + pad->zeros, u'0');
-    std::copy(text.begin(), text.end(), padded.begin());
-    if (pad->point) padded[text.size()] = u'.';
-    return Variant(std::move(padded));
-  }
-  Variant v = scaledNumberOf(text, scale);
-  if (v.isEmpty()) v = Variant(unitsOf());
-  return v;
+namespace {
+
+// sqliteDecimalCharsValue of a text not in the form it pads: a number in
+// another form (an integer, an exponent) with its scale, else the text.
+[[gnu::noinline]] Variant sqliteDecimalOtherCharsValue(std::string_view text, int scale) {
+  if (scale > 0 && !text.empty())
+    if (Variant v = scaledNumberOf(text, scale); !v.isEmpty()) return v;
+  return Variant(std::u16string(text.begin(), text.end()));  // each byte one unit
+}
+
+}  // namespace
+
+[[gnu::hot]] Variant sqliteDecimalCharsValue(std::string_view text, int scale) {
+  if (scale > 0 && !text.empty())
+    if (std::optional<ScalePadding> pad = paddingToScale(text, scale)) {
+      // At most 15 significant digits, a sign, a point and a leading zero:
+      // made on the stack and once, at its size, in the Variant.
+      char16_t units[24];
+      const size_t n = text.size() + (pad->point ? 1 : 0) + pad->zeros;
+      if (n <= std::size(units)) {
+        for (size_t i = 0; i < text.size(); ++i) units[i] = static_cast<char16_t>(text[i]);
+        size_t at = text.size();
+        if (pad->point) units[at++] = u'.';
+        while (at < n) units[at++] = u'0';
+        return Variant(std::u16string(units, n));
+      }
+    }
+  return sqliteDecimalOtherCharsValue(text, scale);
 }
 
 }  // namespace vorn::rdo

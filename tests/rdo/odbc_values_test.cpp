@@ -116,6 +116,9 @@ TEST_P(OdbcValues, OddValuesInTypedColumnsReadAsTheDriverReadsThem) {
   run(*db_, u"INSERT INTO odd VALUES (3, 5000000000, '0000-00-00', '2024-02-30 10:00:00', '13:45:30', 'x')");
   run(*db_, u"INSERT INTO odd VALUES (4, 'abc', '', '', '', '')");
   run(*db_, u"INSERT INTO odd VALUES (5, -2147483648, '1899-12-30', '9999-12-31 23:59:59', '00:00:00', NULL)");
+  run(*db_, u"INSERT INTO odd VALUES (6, 123456789012345678, NULL, NULL, NULL, NULL)");
+  run(*db_, u"INSERT INTO odd VALUES (7, -9223372036854775808, NULL, NULL, NULL, NULL)");
+  run(*db_, u"INSERT INTO odd VALUES (8, 9223372036854775807, NULL, NULL, NULL, NULL)");
   const Variant day(makeDate({2024, 1, 5})), moment(makeDate({2024, 1, 5, 13, 45, 30}));
   const std::vector<std::vector<Variant>> expected = {
       {int32_t{12}, day, moment, Variant(makeDate({1899, 12, 30, 13, 45, 0})), u"abc"},
@@ -124,6 +127,9 @@ TEST_P(OdbcValues, OddValuesInTypedColumnsReadAsTheDriverReadsThem) {
       {u"abc", u"", u"", u"", u""},
       {std::numeric_limits<int32_t>::min(), Variant(makeDate({1899, 12, 30})),
        Variant(makeDate({9999, 12, 31, 23, 59, 59})), Variant(makeDate({1899, 12, 30})), Variant(Null)},
+      {u"123456789012345678", Null, Null, Null, Null},
+      {u"-9223372036854775808", Null, Null, Null, Null},
+      {u"9223372036854775807", Null, Null, Null, Null},
   };
   auto st = db_->prepare(u"SELECT n, born, seen, t, name FROM odd ORDER BY id");
   st->execute();

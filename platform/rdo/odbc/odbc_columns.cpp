@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "platform/rdo/odbc/odbc_statement.h"
@@ -299,8 +300,39 @@ void OdbcStatement::bindColumns() {
                               c.indicators.data())))
       fail(u"the driver refuses to bind a column of the result");
     c.bound = true;
+    if (c.asChars)
+      c.fast = c.transfer == Transfer::Text ? Column::Fast::Utf8Text : Column::Fast::Chars;
+    else if (b.cType == SQL_C_CHAR && c.transfer == Transfer::Text && c.info.kind == ColumnKind::Decimal &&
+             s.family == DriverFamily::Sqlite && c.info.scale > 0)
+      c.fast = Column::Fast::SqliteDecimal;
   }
 }
+
+namespace {
+
+// The integer of a text in the one form the SQLite drivers write it: an
+// optional "-" and digits. Up to 18 digits are read here, more by
+// from_chars (which finds those beyond 64 bits).
+[[gnu::hot]] std::optional<int64_t> plainInteger(std::string_view t) {
+  const bool negative = !t.empty() && t[0] == '-';
+  const size_t first = negative ? 1 : 0;
+  if (t.size() == first) return std::nullopt;
+  if (t.size() - first > 18) {
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return v;
+  }
+  int64_t v = 0;
+  for (size_t i = first; i < t.size(); ++i) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'};
+    if (d > 9) return std::nullopt;
+    v = v * 10 + static_cast<int64_t>(d);
+  }
+  return negative ? -v : v;
+}
+
+}  // namespace
 
 // An integer in the one form the SQLite drivers write it ("-12"), or a
 // date, a time or both as the native backend reads them (isoDateOf:
@@ -309,14 +341,13 @@ void OdbcStatement::bindColumns() {
 // the date of "2024-01-05 13:45:00" there), a time alone in a time column.
 // Anything else (text kept in such a column) is none (Empty, which no
 // value read is), and is read again typed.
-Variant OdbcStatement::charsValue(const Column& c, std::string_view t) const {
+[[gnu::hot]] Variant OdbcStatement::charsValue(const Column& c, std::string_view t) const {
   switch (c.transfer) {
     case Transfer::Long:
     case Transfer::BigInt: {
-      int64_t v = 0;
-      auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-      if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return Variant();
-      return integerValue(c.info.kind, v);  // beyond 32 bits (SQLite's INTEGER has 64): its exact text
+      std::optional<int64_t> v = plainInteger(t);
+      if (!v) return Variant();
+      return integerValue(c.info.kind, *v);  // beyond 32 bits (SQLite's INTEGER has 64): its exact text
     }
     case Transfer::Date:
     case Transfer::Time:
@@ -348,20 +379,51 @@ Variant OdbcStatement::typedValue(int index) {
 // A bound integer or date column's value from the driver's text, or read
 // again typed (whole empty: the text did not fit its buffer). The value is
 // made in the caller's Variant: one named Variant, never moved.
-Variant OdbcStatement::charsOrTypedValue(int index, std::string_view whole) {
+[[gnu::hot]] Variant OdbcStatement::charsOrTypedValue(int index, std::string_view whole) {
   Variant v = whole.empty() ? Variant() : charsValue(columns_[static_cast<size_t>(index)], whole);
   if (v.isEmpty()) v = typedValue(index);
   return v;
 }
 
-Variant OdbcStatement::value(int index) {
-  column(index);  // fails for a column that does not exist
+[[gnu::hot]] Variant OdbcStatement::value(int index) {
+  if (static_cast<size_t>(index) < columns_.size() && onRow_) {
+    const Column& c = columns_[static_cast<size_t>(index)];
+    const size_t r = rowset_.at;
+    const SQLLEN n = c.fast != Column::Fast::None ? c.indicators[r] : -1;
+    if (n >= 0 && static_cast<size_t>(n) < c.width && c.cachedRow != row_) {
+      const char* p = c.chars.data() + r * c.width;
+      const std::string_view whole(p, static_cast<size_t>(n));
+      switch (c.fast) {
+        case Column::Fast::Utf8Text: {
+          // Decoded on the stack and made once, at its size, in the Variant.
+          char16_t units[256];
+          if (whole.size() > std::size(units)) break;
+          if (const char16_t* end = decodeUtf16OfWellFormed(reinterpret_cast<const unsigned char*>(p), whole.size(), units))
+            return Variant(std::u16string(units, static_cast<size_t>(end - units)));
+          break;
+        }
+        case Column::Fast::Chars: {
+          Variant v = charsValue(c, whole);
+          if (!v.isEmpty()) return v;
+          break;
+        }
+        case Column::Fast::SqliteDecimal: return sqliteDecimalCharsValue(whole, c.info.scale);
+        case Column::Fast::None: break;
+      }
+    }
+  }
+  return generalValue(index);
+}
+
+// Every value, the odd ones included: Null, values longer than their
+// buffer, text that is not well-formed, values kept for the row.
+Variant OdbcStatement::generalValue(int index) {
+  if (static_cast<size_t>(index) >= columns_.size()) column(index);  // fails: no such column
   if (!onRow_) throw AutomationError(kNoCurrentRow, u"no current row");
   Column& c = columns_[static_cast<size_t>(index)];
   if (c.cachedRow == row_) return c.cached;
   if (!c.bound) return readWithGetData(index);
 
-  const bool rereadable = session_->getDataBound && session_->getDataAnyColumn;
   auto keep = [&](Variant v) {
     c.cached = std::move(v);
     c.cachedRow = row_;
@@ -385,14 +447,15 @@ Variant OdbcStatement::value(int index) {
   if (indicator == SQL_NULL_DATA) {
     // The SQLite drivers hand out text they cannot read as a date as NULL;
     // its text is then the value, as the native backend gives it.
-    if (session_->family == DriverFamily::Sqlite && isDateKind(c.info.kind) && rereadable) {
+    if (session_->family == DriverFamily::Sqlite && isDateKind(c.info.kind) && session_->getDataBound &&
+        session_->getDataAnyColumn) {
       std::optional<std::u16string> t = readText(index);
       return keep(t ? textValue(c, std::move(*t)) : Variant(Null));
     }
     return Variant(Null);
   }
   auto tooLong = [&]() -> Variant {
-    if (!rereadable)
+    if (!session_->getDataBound || !session_->getDataAnyColumn)
       session_->failWith("22001", u"the value of column \"" + c.info.name +
                                       u"\" is longer than the driver declares it and cannot be read whole");
     std::optional<std::u16string> t = readText(index);

@@ -83,6 +83,11 @@ class OdbcStatement final : public Statement {
     // Integers and dates bound as the driver's text (SQL_C_CHAR), read
     // here; text of another form is read again as the typed value.
     bool asChars = false;
+    // The common forms read without the general path's questions: the
+    // SQLite drivers' UTF-8 text, an integer or date as their text, and a
+    // SQLite decimal as its text, each when it fits its buffer.
+    enum class Fast : uint8_t { None, Utf8Text, Chars, SqliteDecimal };
+    Fast fast = Fast::None;
     size_t width = 0;                  // elements of one row's value in the buffer below
     std::vector<SQLLEN> indicators;    // bound lengths, one per row
     std::vector<unsigned char> fixed;  // bound fixed-size values (the C type of `transfer`)
@@ -132,6 +137,7 @@ class OdbcStatement final : public Statement {
   Variant charsValue(const Column& c, std::string_view text) const;
   Variant typedValue(int index);
   Variant charsOrTypedValue(int index, std::string_view whole);
+  Variant generalValue(int index);
   Variant readWithGetData(int index);
   Variant readFixed(int index);
   std::optional<std::u16string> readText(int index);
