@@ -45,7 +45,7 @@ int daysInMonth(int year, int month) noexcept {
   return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-bool validDate(int year, int month, int day) noexcept {
+[[gnu::hot]] bool validDate(int year, int month, int day) noexcept {
   return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
          day <= daysInMonth(year, month);
 }
@@ -55,7 +55,7 @@ int DateParts::weekday() const {
   return static_cast<int>(((days % 7) + 7 + 4) % 7) + 1;  // 1970-01-01 was a Thursday
 }
 
-int64_t daySerial(int year, int month, int day) noexcept {
+[[gnu::hot]] int64_t daySerial(int year, int month, int day) noexcept {
   return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpoch;
 }
 

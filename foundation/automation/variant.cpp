@@ -16,7 +16,7 @@ Variant::Variant(SafeArray a) {
   kind_ = kArray;
 }
 
-void Variant::copyOwned(const Variant& o) {
+[[gnu::hot]] void Variant::copyOwned(const Variant& o) {
   switch (o.kind_) {
     case kString: new (&u_.s) std::u16string(o.u_.s); break;
     case kObject: new (&u_.obj) Ref<Dispatch>(o.u_.obj); break;
@@ -27,7 +27,7 @@ void Variant::copyOwned(const Variant& o) {
 
 // The source keeps its kind, as a moved-from string or object does (an
 // empty string, Nothing); a moved-from array is Empty.
-void Variant::moveOwned(Variant& o) noexcept {
+[[gnu::hot]] void Variant::moveOwned(Variant& o) noexcept {
   kind_ = o.kind_;
   switch (o.kind_) {
     case kString: new (&u_.s) std::u16string(std::move(o.u_.s)); break;
@@ -39,7 +39,7 @@ void Variant::moveOwned(Variant& o) noexcept {
   }
 }
 
-void Variant::moveAssignOwned(Variant& o) noexcept {
+[[gnu::hot]] void Variant::moveAssignOwned(Variant& o) noexcept {
   if (this == &o) return;
   if (kind_ == kString && o.kind_ == kString) {
     u_.s = std::move(o.u_.s);
@@ -55,7 +55,7 @@ void Variant::moveAssignOwned(Variant& o) noexcept {
     moveOwned(taken);
 }
 
-void Variant::dropOwned() noexcept {
+[[gnu::hot]] void Variant::dropOwned() noexcept {
   switch (kind_) {
     case kString: u_.s.~basic_string(); break;
     case kObject: u_.obj.~Ref(); break;

@@ -58,7 +58,7 @@ namespace {
 }
 }  // namespace
 
-Variant ModelObject::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
+[[gnu::hot]] Variant ModelObject::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
   const MemberEntry* e = cachedTable().entry(id);
   if (!e) raiseNoEntry(*this, id);
   // The common case first: a read or call with the arguments it takes.
@@ -77,7 +77,7 @@ std::u16string ModelObject::memberName(DispId id) const {
   return Dispatch::memberName(id);
 }
 
-Variant ModelObject::invokeEntry(const MemberEntry& e, uint8_t kind, std::span<Variant> args) {
+[[gnu::hot]] Variant ModelObject::invokeEntry(const MemberEntry& e, uint8_t kind, std::span<Variant> args) {
   if (kind & kPut) {
     if (args.empty()) raiseCount(className(), e, 0);
     if (e.flags & kMethodMember) raiseMemberNotFound(*this, e.name);

@@ -29,7 +29,7 @@ size_t OdbcStatement::rowsetRowsFor(size_t rowBytes) const {
   return rows < 2 ? 1 : rows;
 }
 
-bool OdbcStatement::step() {
+[[gnu::hot]] bool OdbcStatement::step() {
   if (!executed_) session_->failWith("HY010", u"the statement has not been executed");
   if (!cursorOpen_) return false;
   if (onRow_ && rowset_.at + 1 < rowset_.fetched) {
@@ -50,7 +50,7 @@ bool OdbcStatement::step() {
 }
 
 // The next rowset (or row); false at the end of the result.
-bool OdbcStatement::fetchRowset() {
+[[gnu::hot]] bool OdbcStatement::fetchRowset() {
   SQLRETURN rc;
   rowset_.fetched = 0;
   rowset_.at = rowset_.positioned = 0;
