@@ -67,9 +67,13 @@ namespace {
     if (n >= e->minArgs && n <= e->maxArgs && !(e->flags & kMethodMember)) return e->get(*this, args);
   }
   Variant result = invokeEntry(*e, kind, args);
-  // A write or a call may have changed what a desktop view shows.
-  if (WindowSystem* ws = windowSystem()) ws->modelChanged(*this);
+  notifyChanged();
   return result;
+}
+
+// A write or a call may have changed what a desktop view shows.
+void ModelObject::notifyChanged() {
+  if (WindowSystem* ws = windowSystem()) ws->modelChanged(*this);
 }
 
 std::u16string ModelObject::memberName(DispId id) const {

@@ -119,6 +119,9 @@ class VORNHOST_INTERNAL ModelObject : public Dispatch {
 
  protected:
   Variant invokeEntry(const MemberEntry& e, uint8_t kind, std::span<Variant> args);
+  // After a write or a call: tells the window system, which may show this
+  // object, that it may have changed.
+  void notifyChanged();
 
  private:
   std::vector<std::pair<std::u16string_view, EventHandler>> handlers_;

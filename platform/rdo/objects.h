@@ -53,7 +53,8 @@ class RdoColumns;
 class RdoColumn final : public RdoObject {
  public:
   RdoColumn(RdoResultset* owner, int index, bool fieldCodes) : owner_(owner), index_(index), fieldCodes_(fieldCodes) {}
-  const host::MemberTable& table() const override;
+  const host::MemberTable& table() const override { return memberTable(); }
+  static const host::MemberTable& memberTable();
   // Value (the read of every value of a walk) without the table's lookup.
   Variant invoke(DispId id, uint8_t kind, std::span<Variant> args) override;
   Variant value() const;
@@ -78,6 +79,7 @@ class RdoColumns final : public RdoObject {
 
  private:
   RdoResultset& owner() const;
+  RdoColumn& itemByKey(const Variant& key);  // a name, or a position of another kind
   RdoResultset* owner_;
   bool fieldCodes_;
   std::vector<Ref<RdoColumn>> columns_;
@@ -92,9 +94,10 @@ class RdoResultset final : public RdoObject {
   RdoResultset(Ref<RdoConnection> conn, std::u16string sql, std::vector<Variant> params,
                std::unique_ptr<Statement> executed);
   ~RdoResultset() override;
-  const host::MemberTable& table() const override;
-  // rdoColumns(i) and Fields(i) (once per value of a walk) without the
-  // table's lookup.
+  const host::MemberTable& table() const override { return memberTable(); }
+  static const host::MemberTable& memberTable();
+  // rdoColumns(i) and Fields(i) (once per value of a walk), EOF and
+  // MoveNext (once per row) without the table's lookup.
   Variant invoke(DispId id, uint8_t kind, std::span<Variant> args) override;
 
   bool bof() const { return bof_; }
@@ -116,7 +119,11 @@ class RdoResultset final : public RdoObject {
   }
   const ColumnInfo& column(int i) const;
   int columnIndex(std::u16string_view name) const;  // -1 when absent
-  Variant value(int i);
+  Variant value(int i) {
+    requireRow();
+    if (rereadable_) return stmt_->value(i);
+    return keptValue(i);
+  }
   // value(i)'s text appended, when the backend writes it without making
   // the value (Statement::appendText); false, nothing appended, otherwise.
   bool appendText(int i, std::u16string& out);
@@ -127,6 +134,8 @@ class RdoResultset final : public RdoObject {
 
  private:
   Variant columnsView(const Ref<RdoColumns>& view, std::span<Variant> index);
+  Variant eofValue() const;
+  Variant keptValue(int i);
   void attach();
   void moveNextFromStart();  // from before the first row onto it
   void start();             // (re)executes; before the first row
@@ -155,6 +164,15 @@ class RdoResultset final : public RdoObject {
   bool rereadable_ = false;  // the backend reads any column any time: nothing is kept
   Ref<RdoColumns> rdoColumns_, fields_;
 };
+
+// A position, as a walk gives it, found at once: the columns are those of
+// the result.
+inline RdoColumn& RdoColumns::item(const Variant& key) {
+  if (const auto* small = key.getIf<int16_t>();
+      small && owner_ && !owner_->closed() && *small >= 0 && static_cast<size_t>(*small) < columns_.size())
+    return *columns_[static_cast<size_t>(*small)];
+  return itemByKey(key);
+}
 
 class RdoQuery;
 

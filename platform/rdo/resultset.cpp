@@ -13,6 +13,15 @@ using host::TableBuilder;
 
 namespace {
 
+// The members of a walk's calls, found once when the library loads: a
+// function-local constant would cost each call a guard and saved registers.
+struct WalkMembers {
+  DispId columns, fields, eof, moveNext, value;
+};
+const WalkMembers walkMembers{RdoResultset::memberTable().idOf(u"rdoColumns"),
+                              RdoResultset::memberTable().idOf(u"Fields"), RdoResultset::memberTable().idOf(u"EOF"),
+                              RdoResultset::memberTable().idOf(u"MoveNext"), RdoColumn::memberTable().idOf(u"Value")};
+
 [[noreturn]] void raiseNoCurrentRow() {
   host::raiseNoCurrentRecord(u"rdoResultset");
 }
@@ -188,11 +197,9 @@ int RdoResultset::columnIndex(std::u16string_view name) const {
   return -1;
 }
 
-[[gnu::hot]] Variant RdoResultset::value(int i) {
-  requireRow();
-  if (rereadable_) return stmt_->value(i);
-  // Other backends read a row's columns once each, in order: the values are
-  // kept until the row changes.
+// Backends that read a row's columns once each, in order: the values are
+// kept until the row changes.
+Variant RdoResultset::keptValue(int i) {
   auto want = static_cast<size_t>(i);
   for (; filled_ <= want; ++filled_) row_[filled_] = stmt_->value(static_cast<int>(filled_));
   return row_[want];
@@ -203,25 +210,40 @@ bool RdoResultset::appendText(int i, std::u16string& out) {
   return rereadable_ && stmt_->appendText(i, out);
 }
 
+Variant RdoResultset::eofValue() const {
+  requireOpen();
+  return Variant(eof_);
+}
+
 [[gnu::hot]] Variant RdoResultset::columnsView(const Ref<RdoColumns>& view, std::span<Variant> index) {
   if (index.empty()) return Variant(Ref<Dispatch>(view));
   // Counted as an RdoColumn, in line, then handed over without counting again.
   return Variant(Ref<Dispatch>(Ref<RdoColumn>(&view->item(index[0]))));
 }
 
-// A walk reads rs.Fields(i).Value for every value: these two reads go
-// straight to their code, as the table would send them (a read or call with
-// one index, nothing written); every other use goes through the table.
+// A walk reads rs.Fields(i).Value for every value and EOF and MoveNext for
+// every row: these reads and the call go straight to their code, as the
+// table would send them (a read with one index or none, a call without
+// arguments, nothing written); every other use goes through the table.
 [[gnu::hot]] Variant RdoResultset::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
-  static const DispId kColumns = table().idOf(u"rdoColumns"), kFields = table().idOf(u"Fields");
-  if (!(kind & kPut) && args.size() == 1) {
-    if (id == kFields) return columnsView(fields_, args);
-    if (id == kColumns || id == kDefaultMember) return columnsView(rdoColumns_, args);
+  const WalkMembers& k = walkMembers;
+  if (!(kind & kPut)) {
+    if (args.size() == 1) {
+      if (id == k.fields) return columnsView(fields_, args);
+      if (id == k.columns || id == kDefaultMember) return columnsView(rdoColumns_, args);
+    } else if (args.empty()) {
+      if (id == k.eof) return eofValue();
+      if (id == k.moveNext) {
+        moveNext();
+        notifyChanged();
+        return Variant();
+      }
+    }
   }
   return ModelObject::invoke(id, kind, args);
 }
 
-const host::MemberTable& RdoResultset::table() const {
+const host::MemberTable& RdoResultset::memberTable() {
   static const host::MemberTable t = [] {
     using R = RdoResultset;
     TableBuilder<R> b(u"rdoResultset");
@@ -230,10 +252,7 @@ const host::MemberTable& RdoResultset::table() const {
     b.indexed(u"rdoColumns", 0, 1, [](R& s, std::span<Variant> i) { return s.columnsView(s.rdoColumns_, i); }, nullptr,
               host::kIsDefault);
     b.indexed(u"Fields", 0, 1, [](R& s, std::span<Variant> i) { return s.columnsView(s.fields_, i); }, nullptr);
-    b.ro(u"EOF", [](R& s) {
-      s.requireOpen();
-      return Variant(s.eof_);
-    });
+    b.ro(u"EOF", [](R& s) { return s.eofValue(); });
     b.ro(u"BOF", [](R& s) {
       s.requireOpen();
       return Variant(s.bof_);
@@ -279,11 +298,7 @@ void RdoColumns::detach() noexcept {
 
 int32_t RdoColumns::count() const { return owner().columnCount(); }
 
-[[gnu::hot]] RdoColumn& RdoColumns::item(const Variant& key) {
-  // A position, as a walk gives it: the columns are those of the result.
-  if (const auto* small = key.getIf<int16_t>(); small && owner_ && !owner_->closed() && *small >= 0 &&
-                                                static_cast<size_t>(*small) < columns_.size())
-    return *columns_[static_cast<size_t>(*small)];
+RdoColumn& RdoColumns::itemByKey(const Variant& key) {
   RdoResultset& rs = owner();
   int i = -1;
   if (const auto* small = key.getIf<int16_t>()) {
@@ -317,15 +332,14 @@ const host::MemberTable& RdoColumns::table() const {
 
 const ColumnInfo& RdoColumn::info() const { return owner().column(index_); }
 
-[[gnu::hot]] Variant RdoColumn::value() const { return owner().value(index_); }
+Variant RdoColumn::value() const { return owner().value(index_); }
 
 [[gnu::hot]] Variant RdoColumn::invoke(DispId id, uint8_t kind, std::span<Variant> args) {
-  static const DispId kValue = table().idOf(u"Value");
-  if ((id == kValue || id == kDefaultMember) && !(kind & kPut) && args.empty()) return value();
+  if ((id == walkMembers.value || id == kDefaultMember) && !(kind & kPut) && args.empty()) return owner().value(index_);
   return ModelObject::invoke(id, kind, args);
 }
 
-const host::MemberTable& RdoColumn::table() const {
+const host::MemberTable& RdoColumn::memberTable() {
   static const host::MemberTable t =
       TableBuilder<RdoColumn>(u"rdoColumn")
           .ro(u"Value", [](RdoColumn& s) { return s.value(); }, host::kIsDefault)
