@@ -1,52 +1,71 @@
 #include "platform/rdo/utf8_text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorn::rdo {
 
 namespace {
 
+// Eight ASCII bytes as eight UTF-16 units.
+inline void widenEight(const unsigned char* p, char16_t* d) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+  for (size_t k = 0; k < 8; ++k) d[k] = static_cast<char16_t>(p[k]);
+#endif
+}
+
 // Decodes n bytes to d (room for n units: never more UTF-16 units than
 // UTF-8 bytes); the end of what was written, or nullptr for text that is not
 // well-formed.
 [[gnu::hot]] char16_t* decodeWellFormed(const unsigned char* p, size_t n, char16_t* d) {
-  size_t i = 0;
-  while (i < n) {
-    uint32_t c = p[i];
+  const unsigned char* const end = p + n;
+  while (p < end) {
+    uint32_t c = *p;
     if (c < 0x80) {
-      // A run of ASCII eight bytes at a time.
-      while (i + 8 <= n) {
+      // A run of ASCII eight bytes at a time, then byte by byte.
+      while (end - p >= 8) {
         uint64_t eight;
-        std::memcpy(&eight, p + i, 8);
+        std::memcpy(&eight, p, 8);
         if (eight & 0x8080808080808080u) break;
-        for (size_t k = 0; k < 8; ++k) d[k] = static_cast<char16_t>(p[i + k]);
+        widenEight(p, d);
         d += 8;
-        i += 8;
+        p += 8;
       }
-      if (i == n) break;
-      c = p[i];
-      if (c >= 0x80) continue;
-      *d++ = static_cast<char16_t>(c);
-      ++i;
+      while (p < end && *p < 0x80) *d++ = static_cast<char16_t>(*p++);
       continue;
     }
-    if (((c >= 0xE1 && c <= 0xEC) || c == 0xEE) && i + 2 < n) {
-      // Three bytes (nearly all of Japanese), led by a byte after which no
-      // sequence is overlong, a surrogate or U+FFFE/U+FFFF: only the two
-      // continuation bytes need a look. E0, ED and EF go the long way.
-      uint32_t b1 = p[i + 1], b2 = p[i + 2];
-      if (((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) return nullptr;
-      *d++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
-      i += 3;
-      continue;
+    // A run of three-byte sequences (nearly all of Japanese) led by a byte
+    // after which no sequence is overlong, a surrogate or U+FFFE/U+FFFF:
+    // only the two continuation bytes need a look. E0, ED and EF go the
+    // long way below.
+    while ((c - 0xE1u < 0x0Cu || c == 0xEE) && end - p >= 3) {
+      // The sequence and the byte after it as one little-endian word.
+      uint32_t w = c;
+      if (std::endian::native == std::endian::little && end - p >= 4)
+        std::memcpy(&w, p, 4);
+      else
+        w |= static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+      if ((w & 0xC0C000u) != 0x808000u) return nullptr;
+      *d++ = static_cast<char16_t>((w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w & 0x3F0000u) >> 16);
+      p += 3;
+      if (p == end) return d;
+      c = *p;
     }
-    size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (len == 0 || i + len > n) return nullptr;
+    if (c < 0x80) continue;
+    const size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (len == 0 || static_cast<size_t>(end - p) < len) return nullptr;
     c &= 0x7Fu >> len;
     for (size_t k = 1; k < len; ++k) {
-      uint32_t t = p[i + k];
+      const uint32_t t = p[k];
       if ((t & 0xC0) != 0x80) return nullptr;
       c = (c << 6) | (t & 0x3F);
     }
@@ -59,7 +78,7 @@ namespace {
     } else {
       *d++ = static_cast<char16_t>(c);
     }
-    i += len;
+    p += len;
   }
   return d;
 }

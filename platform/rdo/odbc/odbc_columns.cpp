@@ -393,25 +393,26 @@ Variant OdbcStatement::typedValue(int index) {
     if (n >= 0 && static_cast<size_t>(n) < c.width && c.cachedRow != row_) {
       const char* p = c.chars.data() + r * c.width;
       const std::string_view whole(p, static_cast<size_t>(n));
+      // Each a tail call: this function keeps no registers of its own.
       switch (c.fast) {
-        case Column::Fast::Utf8Text: {
-          // Decoded on the stack and made once, at its size, in the Variant.
-          char16_t units[256];
-          if (whole.size() > std::size(units)) break;
-          if (const char16_t* end = decodeUtf16OfWellFormed(reinterpret_cast<const unsigned char*>(p), whole.size(), units))
-            return Variant(std::u16string(units, static_cast<size_t>(end - units)));
-          break;
-        }
-        case Column::Fast::Chars: {
-          Variant v = charsValue(c, whole);
-          if (!v.isEmpty()) return v;
-          break;
-        }
+        case Column::Fast::Utf8Text: return utf8TextValue(index, whole);
+        case Column::Fast::Chars: return charsOrTypedValue(index, whole);
         case Column::Fast::SqliteDecimal: return sqliteDecimalCharsValue(whole, c.info.scale);
         case Column::Fast::None: break;
       }
     }
   }
+  return generalValue(index);
+}
+
+// UTF-8 text that fits its buffer, decoded on the stack and made once, at
+// its size, in the Variant; text that is not well-formed the general way.
+[[gnu::hot]] Variant OdbcStatement::utf8TextValue(int index, std::string_view whole) {
+  char16_t units[256];
+  if (whole.size() <= std::size(units))
+    if (const char16_t* end =
+            decodeUtf16OfWellFormed(reinterpret_cast<const unsigned char*>(whole.data()), whole.size(), units))
+      return Variant(std::u16string(units, static_cast<size_t>(end - units)));
   return generalValue(index);
 }
 

@@ -138,6 +138,7 @@ class OdbcStatement final : public Statement {
   Variant typedValue(int index);
   Variant charsOrTypedValue(int index, std::string_view whole);
   Variant generalValue(int index);
+  Variant utf8TextValue(int index, std::string_view whole);
   Variant readWithGetData(int index);
   Variant readFixed(int index);
   std::optional<std::u16string> readText(int index);
