@@ -511,38 +511,50 @@ std::u16string sqliteDateText(const Parameter& p) {
 
 namespace {
 
-// What pads `text` to `scale` decimals when that is what scaledDecimalValue
-// gives for the double nearest to it: a plain decimal ("1234.5", "-12", no
-// leading zeros, not minus zero) with at most `scale` decimals whose padded
-// form has at most 15 significant digits (then the double lies within
-// 2^-53 of it, far less than half of the last decimal). Read from the
-// driver's bytes or from UTF-16 alike.
-struct ScalePadding {
-  bool point = false;  // a decimal point to append
-  size_t zeros = 0;
-};
+// `text` padded to `scale` decimals, written to `out`, when that is what
+// scaledDecimalValue gives for the double nearest to it: a plain decimal
+// ("1234.5", "-12", no leading zeros, not minus zero) with at most `scale`
+// decimals whose padded form has at most 15 significant digits (then the
+// double lies within 2^-53 of it, far less than half of the last decimal).
+// Its length; 0 for any other text. Read from the driver's bytes or from
+// UTF-16 alike, in one pass.
+constexpr size_t kPaddedUnits = 24;  // a sign, 15 digits, a point and a leading zero fit
 
 template <class Ch>
-[[gnu::hot]] std::optional<ScalePadding> paddingToScale(std::basic_string_view<Ch> text, int scale) {
-  auto digit = [](Ch ch) { return ch >= Ch('0') && ch <= Ch('9'); };
-  size_t i = text[0] == Ch('-') ? 1 : 0;
-  const size_t wholeStart = i;
-  while (i < text.size() && digit(text[i])) ++i;
-  const size_t whole = i - wholeStart;
-  if (whole == 0 || (whole > 1 && text[wholeStart] == Ch('0'))) return std::nullopt;
-  size_t decimals = 0;
-  bool nonZero = whole > 1 || text[wholeStart] != Ch('0');
-  if (i < text.size()) {
-    if (text[i] != Ch('.')) return std::nullopt;
-    for (++i; i < text.size(); ++i, ++decimals) {
-      if (!digit(text[i])) return std::nullopt;
-      nonZero = nonZero || text[i] != Ch('0');
-    }
-    if (decimals == 0) return std::nullopt;
+[[gnu::hot]] size_t paddedToScale(std::basic_string_view<Ch> text, int scale, char16_t (&out)[kPaddedUnits]) {
+  // Anything longer than 18 units has more than 15 significant digits.
+  if (scale <= 0 || scale > 15 || text.empty() || text.size() > 18) return 0;
+  auto digitOf = [](Ch ch) { return static_cast<unsigned>(ch) - unsigned{'0'}; };
+  const Ch* s = text.data();
+  const Ch* const e = s + text.size();
+  size_t n = 0;
+  const bool negative = *s == Ch('-');
+  if (negative) {
+    out[n++] = u'-';
+    ++s;
   }
-  const size_t significant = (text[wholeStart] == Ch('0') ? 0 : whole) + static_cast<size_t>(scale);
-  if (decimals > static_cast<size_t>(scale) || significant > 15 || (wholeStart == 1 && !nonZero)) return std::nullopt;
-  return ScalePadding{decimals == 0, static_cast<size_t>(scale) - decimals};
+  const Ch* const whole = s;
+  unsigned nonZero = 0;
+  for (; s < e && digitOf(*s) <= 9; ++s) {
+    nonZero |= digitOf(*s);
+    out[n++] = static_cast<char16_t>(*s);
+  }
+  const auto wholeDigits = static_cast<size_t>(s - whole);
+  if (wholeDigits == 0 || (wholeDigits > 1 && *whole == Ch('0'))) return 0;
+  size_t decimals = 0;
+  out[n++] = u'.';
+  if (s < e) {
+    if (*s != Ch('.')) return 0;
+    for (++s; s < e && digitOf(*s) <= 9; ++s, ++decimals) {
+      nonZero |= digitOf(*s);
+      out[n++] = static_cast<char16_t>(*s);
+    }
+    if (s != e || decimals == 0) return 0;
+  }
+  const size_t significant = (*whole == Ch('0') ? 0 : wholeDigits) + static_cast<size_t>(scale);
+  if (decimals > static_cast<size_t>(scale) || significant > 15 || (negative && nonZero == 0)) return 0;
+  for (; decimals < static_cast<size_t>(scale); ++decimals) out[n++] = u'0';
+  return n;
 }
 
 // The number an ASCII text of at most 64 units stands for, with `scale`
@@ -569,11 +581,8 @@ Variant scaledNumberOf(std::basic_string_view<Ch> text, int scale) {
 
 Variant sqliteDecimalTextValue(std::u16string text, int scale) {
   if (scale <= 0 || text.empty()) return Variant(std::move(text));
-  if (std::optional<ScalePadding> pad = paddingToScale(std::u16string_view(text), scale)) {
-    if (pad->point) text += u'.';
-    text.append(pad->zeros, u'0');
-    return Variant(std::move(text));
-  }
+  char16_t padded[kPaddedUnits];
+  if (size_t n = paddedToScale(std::u16string_view(text), scale, padded)) return Variant(std::u16string(padded, n));
   Variant v = scaledNumberOf(std::u16string_view(text), scale);
   if (v.isEmpty()) v = Variant(std::move(text));
   return v;
@@ -592,20 +601,9 @@ namespace {
 }  // namespace
 
 [[gnu::hot]] Variant sqliteDecimalCharsValue(std::string_view text, int scale) {
-  if (scale > 0 && !text.empty())
-    if (std::optional<ScalePadding> pad = paddingToScale(text, scale)) {
-      // At most 15 significant digits, a sign, a point and a leading zero:
-      // made on the stack and once, at its size, in the Variant.
-      char16_t units[24];
-      const size_t n = text.size() + (pad->point ? 1 : 0) + pad->zeros;
-      if (n <= std::size(units)) {
-        for (size_t i = 0; i < text.size(); ++i) units[i] = static_cast<char16_t>(text[i]);
-        size_t at = text.size();
-        if (pad->point) units[at++] = u'.';
-        while (at < n) units[at++] = u'0';
-        return Variant(std::u16string(units, n));
-      }
-    }
+  // Made on the stack and once, at its size, in the Variant.
+  char16_t padded[kPaddedUnits];
+  if (size_t n = paddedToScale(text, scale, padded)) return Variant(std::u16string(padded, n));
   return sqliteDecimalOtherCharsValue(text, scale);
 }
 

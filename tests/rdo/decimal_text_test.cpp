@@ -50,6 +50,14 @@ TEST(SqliteDecimalText, TheDeclaredScaleAsTheNativeBackendWritesIt) {
       {"007.5", 2, u"7.50"},
       {"12345.6", 2, u"12345.60"},        // padded beyond the string's own buffer
       {"1.5", 6, u"1.500000"},
+      {"-0", 2, u"0.00"},
+      {"0.00", 2, u"0.00"},
+      {"1.", 2, u"1.00"},                 // a point without decimals reads as the number
+      {".5", 2, u"0.50"},
+      {"1234567890123.5", 2, u"1234567890123.50"},
+      {"12345678901234.5", 2, u"12345678901234.50"},  // 16 significant digits: the double's
+      {"0.123456789012345", 15, u"0.123456789012345"},
+      {"-999999999999999", 0, u"-999999999999999"},
   };
   for (const Case& c : cases) {
     Variant got = sqliteDecimalTextValue(fromUtf8(c.text), c.scale);
