@@ -22,7 +22,9 @@
 # divided by the faster peer of that round (for native: by the C loop, and
 # apart by the CLI); the table gives the median seconds, the largest
 # resident size of any run, the median of those paired ratios, the goal and
-# whether it is met. Our walks also run once over a tenth of the rows
+# whether it is met (judged on the paired ratio), and beside it the ratio of
+# the fastest runs (ours' fastest over the faster peer's fastest), which a
+# machine whose speed changes from second to second disturbs least. Our walks also run once over a tenth of the rows
 # (where id <= rows / 10) to show that memory does not follow the rows.
 #
 # Every walk prints "rows=<n> check=<sum>" (bench/walk_checksum.h, a sum
@@ -270,15 +272,31 @@ paired() {
   paste "${files[@]}" | awk '{best = $2; for (i = 3; i <= NF; i++) if ($i < best) best = $i; printf "%.4f\n", $1 / best}' |
     median | awk '{printf "%.2f", $1}'
 }
+# Label $1's fastest run divided by the fastest run of the labels after it:
+# on a machine whose speed changes from second to second, the fastest runs
+# are those the machine slowed least.
+fastest() {
+  local mine p best
+  mine=$(sort -g "$work/$1.t" | head -1)
+  shift
+  best=
+  for p in "$@"; do
+    local t
+    t=$(sort -g "$work/$p.t" | head -1)
+    if [[ -z $best ]] || awk -v a="$t" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$t; fi
+  done
+  awk -v a="$mine" -v b="$best" 'BEGIN {printf "%.2f", a / b}'
+}
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g ? "met" : "missed")}'; }
 mem_verdict() { awk -v a="$1" -v b="$2" 'BEGIN {print (a < 16 && b < 16 ? "met" : "missed")}'; }
 kind() { echo "${1##*_}"; }
 
 echo "$rows rows, $rounds rounds; seconds: median of the rounds (whole process); peak: largest resident size of a run;"
-echo "ratio: median over the rounds of ours divided by the faster peer of the same round"
+echo "ratio: median over the rounds of ours divided by the faster peer of the same round (the goal is"
+echo "judged on it); fastest: ours' fastest run divided by the faster peer's fastest run"
 echo
-echo "| backend | walk | median s | peak MiB (rows / tenth) | paired ratio | goal | |"
-echo "|---|---|---|---|---|---|---|"
+echo "| backend | walk | median s | peak MiB (rows / tenth) | paired ratio | fastest | goal | |"
+echo "|---|---|---|---|---|---|---|---|"
 for g in "${groups[@]}"; do
   local_group=group_$g[@]
   peers=peers_$g[@]
@@ -291,17 +309,17 @@ for g in "${groups[@]}"; do
         mem="$(peak "$label") / $tenth_peak"
         if [[ $g == native ]]; then
           ratio=$(paired "$label" native_capi)
-          echo "| $backend | ${describe[$k]} | $(seconds "$label") | $mem | $ratio × C API | ≤ 1.2 | $(verdict "$ratio" 1.2) |"
+          echo "| $backend | ${describe[$k]} | $(seconds "$label") | $mem | $ratio × C API | $(fastest "$label" native_capi) × | ≤ 1.2 | $(verdict "$ratio" 1.2) |"
           ratio=$(paired "$label" native_cli)
-          echo "| $backend | ${describe[$k]} | | | $ratio × CLI | ≤ 1.0 | $(verdict "$ratio" 1.0) |"
+          echo "| $backend | ${describe[$k]} | | | $ratio × CLI | $(fastest "$label" native_cli) × | ≤ 1.0 | $(verdict "$ratio" 1.0) |"
         else
           ratio=$(paired "$label" ${!peers})
-          echo "| $backend | ${describe[$k]} | $(seconds "$label") | $mem | $ratio × the faster peer | ≤ 1.2 | $(verdict "$ratio" 1.2) |"
+          echo "| $backend | ${describe[$k]} | $(seconds "$label") | $mem | $ratio × the faster peer | $(fastest "$label" ${!peers}) × | ≤ 1.2 | $(verdict "$ratio" 1.2) |"
         fi
-        echo "| $backend | ${describe[$k]}: memory | | | | < 16 MiB | $(mem_verdict "$(peak "$label")" "$tenth_peak") |"
+        echo "| $backend | ${describe[$k]}: memory | | | | | < 16 MiB | $(mem_verdict "$(peak "$label")" "$tenth_peak") |"
         ;;
       *)
-        echo "| $backend | peer: ${describe[$k]} | $(seconds "$label") | $(peak "$label") | | | |" ;;
+        echo "| $backend | peer: ${describe[$k]} | $(seconds "$label") | $(peak "$label") | | | | |" ;;
     esac
   done
 done
