@@ -330,8 +330,7 @@ Variant dateTextValue(std::u16string text) {
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[k])) - unsigned{'0'}; };
     const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
-    if (std::max({y0, y1, y2, y3, m0, m1, d0, d1}) > 9)
-      return std::nullopt;
+    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return std::nullopt;
     auto year = static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
     auto month = static_cast<int>(m0 * 10 + m1), day = static_cast<int>(d0 * 10 + d1);
     if (!validDate(year, month, day)) return std::nullopt;
@@ -348,7 +347,8 @@ bool appendIsoDateText(std::u16string& out, std::string_view text) {
   const char* s = text.data();
   auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])) - unsigned{'0'}; };
   const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
-  if (std::max({y0, y1, y2, y3, m0, m1, d0, d1}) > 9) return false;  // a byte below '0' wraps around
+  if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9))
+    return false;  // a byte below '0' wraps around
   if (!validDate(static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3), static_cast<int>(m0 * 10 + m1),
                  static_cast<int>(d0 * 10 + d1)))
     return false;
