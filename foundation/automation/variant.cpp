@@ -25,24 +25,29 @@ Variant::Variant(SafeArray a) {
   kind_ = o.kind_;
 }
 
-// The source keeps its kind, as a moved-from string or object does (an
-// empty string, Nothing); a moved-from array is Empty.
+// A moved-from Variant is Empty (so its own end costs nothing).
 [[gnu::hot]] void Variant::moveOwned(Variant& o) noexcept {
   kind_ = o.kind_;
   switch (o.kind_) {
-    case kString: new (&u_.s) std::u16string(std::move(o.u_.s)); break;
-    case kObject: new (&u_.obj) Ref<Dispatch>(std::move(o.u_.obj)); break;
-    default:
-      u_.arr = o.u_.arr;
-      o.kind_ = kEmpty;
+    case kString:
+      new (&u_.s) std::u16string(std::move(o.u_.s));
+      o.u_.s.~basic_string();
       break;
+    case kObject:
+      new (&u_.obj) Ref<Dispatch>(std::move(o.u_.obj));
+      o.u_.obj.~Ref();
+      break;
+    default: u_.arr = o.u_.arr; break;  // the array passes over whole
   }
+  o.kind_ = kEmpty;
 }
 
 [[gnu::hot]] void Variant::moveAssignOwned(Variant& o) noexcept {
   if (this == &o) return;
   if (kind_ == kString && o.kind_ == kString) {
     u_.s = std::move(o.u_.s);
+    o.u_.s.~basic_string();
+    o.kind_ = kEmpty;
     return;
   }
   // Taken out first: what this Variant holds may own the source (an

@@ -582,7 +582,7 @@ Variant scaledNumberOf(std::basic_string_view<Ch> text, int scale) {
 Variant sqliteDecimalTextValue(std::u16string text, int scale) {
   if (scale <= 0 || text.empty()) return Variant(std::move(text));
   char16_t padded[kPaddedUnits];
-  if (size_t n = paddedToScale(std::u16string_view(text), scale, padded)) return Variant(std::u16string(padded, n));
+  if (size_t n = paddedToScale(std::u16string_view(text), scale, padded)) return Variant(std::u16string_view(padded, n));
   Variant v = scaledNumberOf(std::u16string_view(text), scale);
   if (v.isEmpty()) v = Variant(std::move(text));
   return v;
@@ -603,7 +603,7 @@ namespace {
 [[gnu::hot]] Variant sqliteDecimalCharsValue(std::string_view text, int scale) {
   // Made on the stack and once, at its size, in the Variant.
   char16_t padded[kPaddedUnits];
-  if (size_t n = paddedToScale(text, scale, padded)) return Variant(std::u16string(padded, n));
+  if (size_t n = paddedToScale(text, scale, padded)) return Variant(std::u16string_view(padded, n));
   return sqliteDecimalOtherCharsValue(text, scale);
 }
 

@@ -155,8 +155,11 @@ TEST(VariantCopy, EveryKindOverEveryKind) {
       Variant moved = v[to];
       moved = std::move(v[from]);
       EXPECT_TRUE(moved.sameAs(want[from]));
+      const bool owning = want[from].isString() || want[from].isObject() || want[from].isArray();
+      EXPECT_TRUE(owning ? v[from].isEmpty() : v[from].sameAs(want[from]));  // what a move leaves
       Variant constructed(std::move(moved));
       EXPECT_TRUE(constructed.sameAs(want[from]));
+      EXPECT_TRUE(owning ? moved.isEmpty() : moved.sameAs(want[from]));
     }
   }
   EXPECT_EQ(obj->refCount(), 2);  // `obj` and `want`

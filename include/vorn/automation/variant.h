@@ -77,14 +77,15 @@ class VORNAUTO_EXPORT Variant {
   Variant(VBool b) noexcept : kind_(kBool) { u_.b = b; }
   Variant(bool b) noexcept : kind_(kBool) { u_.b = VBool(b); }
   Variant(std::u16string s) noexcept : kind_(kString) { new (&u_.s) std::u16string(std::move(s)); }
-  Variant(std::u16string_view s) : Variant(std::u16string(s)) {}
-  Variant(const char16_t* s) : Variant(std::u16string(s)) {}
+  Variant(std::u16string_view s) : kind_(kString) { new (&u_.s) std::u16string(s); }
+  Variant(const char16_t* s) : Variant(std::u16string_view(s)) {}
   Variant(Ref<Dispatch> o) noexcept : kind_(kObject) { new (&u_.obj) Ref<Dispatch>(std::move(o)); }
   Variant(Dispatch* o) noexcept : Variant(Ref<Dispatch>(o)) {}
   Variant(SafeArray a);
 
   // Plain kinds (numbers, dates, Booleans, Empty, Null) are copied, moved
-  // and dropped here, without a call; strings, objects and arrays out of line.
+  // and dropped here, without a call; strings, objects and arrays out of
+  // line. Moving a string, an object or an array leaves the source Empty.
   Variant(const Variant& o) {
     if (plain(o.kind_)) {
       copyPlain(o);

@@ -412,7 +412,7 @@ Variant OdbcStatement::typedValue(int index) {
   if (whole.size() <= std::size(units))
     if (const char16_t* end =
             decodeUtf16OfWellFormed(reinterpret_cast<const unsigned char*>(whole.data()), whole.size(), units))
-      return Variant(std::u16string(units, static_cast<size_t>(end - units)));
+      return Variant(std::u16string_view(units, static_cast<size_t>(end - units)));
   return generalValue(index);
 }
 
