@@ -23,10 +23,9 @@ inline void widenEight(const unsigned char* p, char16_t* d) {
 #endif
 }
 
-// Decodes n bytes to d (room for n units: never more UTF-16 units than
-// UTF-8 bytes); the end of what was written, or nullptr for text that is not
-// well-formed.
-[[gnu::hot]] char16_t* decodeWellFormed(const unsigned char* p, size_t n, char16_t* d) {
+}  // namespace
+
+[[gnu::hot]] char16_t* decodeUtf16OfWellFormed(const unsigned char* p, size_t n, char16_t* d) {
   const unsigned char* const end = p + n;
   while (p < end) {
     uint32_t c = *p;
@@ -83,24 +82,18 @@ inline void widenEight(const unsigned char* p, char16_t* d) {
   return d;
 }
 
-}  // namespace
-
-char16_t* decodeUtf16OfWellFormed(const unsigned char* p, size_t n, char16_t* out) {
-  return decodeWellFormed(p, n, out);
-}
-
 // Text of up to 256 bytes (nearly every value) is decoded on the stack and
 // copied into a string of its exact size: one allocation, no zero-filling.
 [[gnu::hot]] bool utf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
   char16_t local[256];
   if (n <= std::size(local)) {
-    const char16_t* end = decodeWellFormed(p, n, local);
+    const char16_t* end = decodeUtf16OfWellFormed(p, n, local);
     if (!end) return false;
     out = std::u16string(local, static_cast<size_t>(end - local));
     return true;
   }
   std::u16string large(n, u'\0');
-  const char16_t* end = decodeWellFormed(p, n, large.data());
+  const char16_t* end = decodeUtf16OfWellFormed(p, n, large.data());
   if (!end) return false;
   large.resize(static_cast<size_t>(end - large.data()));
   out = std::move(large);
@@ -110,14 +103,14 @@ char16_t* decodeUtf16OfWellFormed(const unsigned char* p, size_t n, char16_t* ou
 bool appendUtf16OfWellFormed(const unsigned char* p, size_t n, std::u16string& out) {
   char16_t local[256];
   if (n <= std::size(local)) {
-    const char16_t* end = decodeWellFormed(p, n, local);
+    const char16_t* end = decodeUtf16OfWellFormed(p, n, local);
     if (!end) return false;
     out.append(local, static_cast<size_t>(end - local));
     return true;
   }
   const size_t before = out.size();
   out.resize(before + n);
-  const char16_t* end = decodeWellFormed(p, n, out.data() + before);
+  const char16_t* end = decodeUtf16OfWellFormed(p, n, out.data() + before);
   out.resize(end ? static_cast<size_t>(end - out.data()) : before);
   return end != nullptr;
 }

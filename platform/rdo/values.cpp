@@ -325,34 +325,46 @@ Variant dateTextValue(std::u16string text) {
   return Variant(std::move(text));
 }
 
+namespace {
+
+// The year, month and day of a valid date alone ("2024-01-05", the years
+// 100 to 9999), read at once: what a DATE column holds.
+struct PlainDate {
+  int year, month, day;
+};
+
+bool isPlainDateForm(std::string_view text) { return text.size() == 10 && text[4] == '-' && text[7] == '-'; }
+
+[[gnu::hot]] std::optional<PlainDate> plainIsoDate(std::string_view text) {
+  if (!isPlainDateForm(text)) return std::nullopt;
+  auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[k])) - unsigned{'0'}; };
+  const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
+  // A byte below '0' wraps around.
+  if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return std::nullopt;
+  const PlainDate d{static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3), static_cast<int>(m0 * 10 + m1),
+                    static_cast<int>(d0 * 10 + d1)};
+  if (!validDate(d.year, d.month, d.day)) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
 [[gnu::hot]] std::optional<Date> isoDateOf(std::string_view text) {
-  // A date alone ("2024-01-05"), what a DATE column holds, read at once.
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[k])) - unsigned{'0'}; };
-    const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
-    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return std::nullopt;
-    auto year = static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
-    auto month = static_cast<int>(m0 * 10 + m1), day = static_cast<int>(d0 * 10 + d1);
-    if (!validDate(year, month, day)) return std::nullopt;
-    return Date{static_cast<double>(daySerial(year, month, day))};  // as makeDate gives midnight
+  if (isPlainDateForm(text)) {
+    // A date alone is read at once, or is no date (makeDate is not asked).
+    std::optional<PlainDate> d = plainIsoDate(text);
+    if (!d) return std::nullopt;
+    return Date{static_cast<double>(daySerial(d->year, d->month, d->day))};  // as makeDate gives midnight
   }
   if (auto p = parseIsoDate(text)) return makeDate(*p);
   return std::nullopt;
 }
 
 bool appendIsoDateText(std::u16string& out, std::string_view text) {
-  // What isoDateOf reads as a date alone: a valid date of the years 100 to
-  // 9999, at midnight, whose text is "yyyy/mm/dd" of the stored digits.
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  const char* s = text.data();
-  auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])) - unsigned{'0'}; };
-  const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
-  if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9))
-    return false;  // a byte below '0' wraps around
-  if (!validDate(static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3), static_cast<int>(m0 * 10 + m1),
-                 static_cast<int>(d0 * 10 + d1)))
-    return false;
-  auto unit = [&](size_t k) { return static_cast<char16_t>(s[k]); };
+  // What isoDateOf reads as a date alone, at midnight: its text is
+  // "yyyy/mm/dd" of the stored digits.
+  if (!plainIsoDate(text)) return false;
+  auto unit = [&](size_t k) { return static_cast<char16_t>(text[k]); };
   const char16_t shown[10] = {unit(0), unit(1), unit(2), unit(3), u'/', unit(5), unit(6), u'/', unit(8), unit(9)};
   out.append(shown, 10);
   return true;

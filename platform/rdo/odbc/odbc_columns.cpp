@@ -169,7 +169,7 @@ void OdbcStatement::describeColumns(SQLSMALLINT count) {
     // plain text fetch). Bound as that text, the value is read here; an odd
     // one (text in an integer column, a date in another form, text that is
     // no well-formed UTF-8) is asked for again as before.
-    c.asChars = session_->family == DriverFamily::Sqlite && session_->getDataBound && session_->getDataAnyColumn &&
+    c.asChars = session_->family == DriverFamily::Sqlite && session_->rereadsBound() &&
                 c.transfer != Transfer::Double && c.transfer != Transfer::Binary && c.info.kind != ColumnKind::Decimal;
   }
   bindColumns();
@@ -177,7 +177,7 @@ void OdbcStatement::describeColumns(SQLSMALLINT count) {
 
 void OdbcStatement::bindColumns() {
   const Session& s = *session_;
-  const bool rereadable = s.getDataBound && s.getDataAnyColumn;
+  const bool rereadable = s.rereadsBound();
   // What one row of each column takes: its element type, width and C type.
   struct Binding {
     SQLSMALLINT cType = 0;  // 0: not bound
@@ -448,15 +448,14 @@ Variant OdbcStatement::generalValue(int index) {
   if (indicator == SQL_NULL_DATA) {
     // The SQLite drivers hand out text they cannot read as a date as NULL;
     // its text is then the value, as the native backend gives it.
-    if (session_->family == DriverFamily::Sqlite && isDateKind(c.info.kind) && session_->getDataBound &&
-        session_->getDataAnyColumn) {
+    if (session_->family == DriverFamily::Sqlite && isDateKind(c.info.kind) && session_->rereadsBound()) {
       std::optional<std::u16string> t = readText(index);
       return keep(t ? textValue(c, std::move(*t)) : Variant(Null));
     }
     return Variant(Null);
   }
   auto tooLong = [&]() -> Variant {
-    if (!session_->getDataBound || !session_->getDataAnyColumn)
+    if (!session_->rereadsBound())
       session_->failWith("22001", u"the value of column \"" + c.info.name +
                                       u"\" is longer than the driver declares it and cannot be read whole");
     std::optional<std::u16string> t = readText(index);
@@ -467,7 +466,7 @@ Variant OdbcStatement::generalValue(int index) {
       if (!c.chars.empty()) {
         if (indicator >= 0 && static_cast<size_t>(indicator) < c.width) {
           const char* p = c.chars.data() + r * c.width;
-          if (c.info.kind == ColumnKind::Decimal && session_->family == DriverFamily::Sqlite && c.info.scale > 0)
+          if (c.fast == Column::Fast::SqliteDecimal)
             return sqliteDecimalCharsValue(std::string_view(p, static_cast<size_t>(indicator)), c.info.scale);
           return textValue(c, std::u16string(p, p + indicator));
         }

@@ -33,6 +33,8 @@ struct Session {
   bool getDataAnyOrder = false;
   bool getDataBound = false;
   bool getDataBlock = false;
+  // A bound column read again with SQLGetData, after any other column.
+  bool rereadsBound() const { return getDataBound && getDataAnyColumn; }
 
   bool inTransaction = false;
 
