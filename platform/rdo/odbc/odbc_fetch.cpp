@@ -37,12 +37,12 @@ size_t OdbcStatement::rowsetRowsFor(size_t rowBytes) const {
 
 // A batch on the SQLite drivers, where a rowset cannot be read again
 // (no SQL_GD_BLOCK) and a fetch of one row is nearly all of their work:
-// the driver's fetches of a few hundred rows run one after another and
-// the rows are read after them, which costs the same instructions as a
-// fetch before every row but takes a tenth less time (the driver's code
-// and the reader's each stay in the processor's caches for a whole
-// batch). Only when every column is bound: a value SQLGetData reads
-// alone needs the cursor on its row.
+// the driver's fetches of up to 64 rows run one after another, each row's
+// values made as it arrives, and the rows are read after them. The driver
+// does the same work as with a fetch before every row, and the walk takes
+// about a tenth less time: the driver's code and the reader's each stay in
+// the processor's caches for a whole batch. Only when every column is
+// bound: a value SQLGetData reads alone needs the cursor on its row.
 bool OdbcStatement::batchable() const { return session_->family == DriverFamily::Sqlite; }
 
 size_t OdbcStatement::batchRowsFor(size_t slotBytes) const {

@@ -1,14 +1,19 @@
 // One prepared ODBC statement behind the Statement interface.
 //
-// Columns are bound (SQLBindCol) to buffers that the driver fills at each
-// fetch. On the SQLite drivers a fetch brings one row (the connect string
-// makes them step, see odbc_connect_string.h; a rowset gained nothing
-// there), and integers, dates and text are bound as the UTF-8 text these
-// drivers keep and read here, which spares the driver a second parse and
-// its conversion to wide characters. On the PostgreSQL driver a fetch
-// brings a rowset of up to 1,000 rows, bound column-wise in arrays of at
-// most 1 MiB in all, which the driver serves with about a tenth less work
-// per row than one fetch a row; step() then moves within the rowset.
+// Columns are bound (SQLBindCol) to slots, one per row, that the driver
+// fills at each fetch. On the SQLite drivers (the connect string makes
+// them step, see odbc_connect_string.h) integers, dates and text are bound
+// as the UTF-8 text these drivers keep and read here, which spares the
+// driver a second parse and its conversion to wide characters; and the
+// rows come in batches: up to 64 fetches of one row each, each into the
+// next slot (the bind offset), the row's values made or decoded as it
+// arrives, so the driver's code and the reader's each run for a batch at a
+// time. A batch ends with a row holding a value only the driver can give
+// (these drivers read no row of a rowset again), so the cursor is still on
+// that row when its values are read. On the PostgreSQL driver a fetch
+// brings a rowset of up to 1,000 rows, bound row-wise in at most 1 MiB,
+// which the driver serves with about a tenth less work per row than one
+// fetch a row; step() then moves within the rowset or batch.
 //
 // Text and bytes longer than their bound buffer, and the columns a driver
 // cannot bind ahead of SQLGetData, are read whole with SQLGetData (on a row
