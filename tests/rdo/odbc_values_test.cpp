@@ -157,7 +157,7 @@ TEST_P(OdbcValues, RowsFetchedAheadReadAsRowsFetchedAlone) {
       "5000000000, '2024-02-30', ?, 7, ''",
       "1.5, NULL, NULL, NULL, ?",
   };
-  const std::set<int> odd = {1, 2, 63, 64, 65, 66, 127, 128, 129, 200};
+  const std::set<int> odd = {1, 2, 33, 34, 35, 63, 64, 65, 66, 127, 128, 129, 200};
   auto insert = [&](int id, const std::string& values) {
     std::vector<Variant> params;
     if (values.find('?') != std::string::npos) params.push_back(Variant(longText(id % 2 ? 3000 : 9)));
