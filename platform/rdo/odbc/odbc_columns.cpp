@@ -264,11 +264,11 @@ void OdbcStatement::bindColumns() {
   for (size_t i = 0; i < columns_.size(); ++i) {
     Column& c = columns_[i];
     const Binding& b = plan[i];
-    c.bound = b.cType != 0;
+    c.bound = false;  // until SQLBindCol below
     c.cType = b.cType;
     c.width = b.width;
     c.fast = Column::Fast::None;
-    if (!c.bound) continue;
+    if (b.cType == 0) continue;
     c.dataAt = slotBytes;
     c.lengthAt = aligned(slotBytes + b.bytes);
     slotBytes = aligned(c.lengthAt + sizeof(SQLLEN));
@@ -310,11 +310,12 @@ void OdbcStatement::bindColumns() {
 
   for (size_t i = 0; i < columns_.size(); ++i) {
     Column& c = columns_[i];
-    if (!c.bound) continue;
+    if (c.cType == 0) continue;
     if (!succeeded(SQLBindCol(h(), static_cast<SQLUSMALLINT>(i + 1), c.cType, slots_.data() + c.dataAt,
                               static_cast<SQLLEN>(plan[i].bytes),
                               reinterpret_cast<SQLLEN*>(slots_.data() + c.lengthAt))))
       fail(u"the driver refuses to bind a column of the result");
+    c.bound = true;
     if (c.asChars)
       c.fast = c.transfer == Transfer::Text ? Column::Fast::Utf8Text : Column::Fast::Chars;
     else if (c.cType == SQL_C_CHAR && c.transfer == Transfer::Text && c.info.kind == ColumnKind::Decimal &&
@@ -535,10 +536,15 @@ bool OdbcStatement::makeAhead(size_t r) {
   for (size_t i = 0; i < columns_.size(); ++i) {
     const Column& c = columns_[i];
     switch (c.ahead) {
-      case Ahead::Made:
-        made[i] = slotValue(c, r);
+      case Ahead::Made: {
+        // An integer or date as the driver's text: its short path.
+        const SQLLEN n = c.fast == Column::Fast::Chars ? lengthOf(c, r) : 0;
+        made[i] = n > 0 && static_cast<size_t>(n) < c.width
+                      ? charsValue(c, std::string_view(charsOf(c, r), static_cast<size_t>(n)))
+                      : slotValue(c, r);
         readable = readable && !made[i].isEmpty();
         break;
+      }
       case Ahead::Decoded: {
         unsigned char* at = slots_.data() + r * slotBytes_ + c.unitsAt;
         const SQLLEN n = lengthOf(c, r);

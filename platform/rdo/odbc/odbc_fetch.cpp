@@ -55,7 +55,7 @@ size_t OdbcStatement::batchRowsFor(size_t slotBytes) const {
   if (onRow_ && rowset_.at + 1 < rowset_.fetched) {
     ++rowset_.at;
   } else if (!cursorOpen_) {
-    return endOfBatch();
+    return endOfResult();
   } else if (!fetchRowset()) {
     return false;
   }
@@ -84,9 +84,9 @@ size_t OdbcStatement::batchRowsFor(size_t slotBytes) const {
   if (rc == SQL_NO_DATA) {
     closeCursor(true);
     rowset_.endAfterFailure = session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_;
-    return endOfBatch();
+    return endOfResult();
   }
-  if (!succeeded(rc)) return fetchFailed();
+  if (!succeeded(rc)) fetchFailed();
   if (rowset_.capacity == 1) {
     rowset_.fetched = 1;
     rowset_.status[0] = SQL_ROW_SUCCESS;
@@ -100,7 +100,7 @@ size_t OdbcStatement::batchRowsFor(size_t slotBytes) const {
 
 // The failed fetch of the next row: the diagnostics are read before the
 // cursor is closed, and raised.
-bool OdbcStatement::fetchFailed() {
+void OdbcStatement::fetchFailed() {
   onRow_ = false;
   ++session_->statementFailures;
   ++failuresAtExecute_;  // its own failure: it ends this result with an error already
@@ -147,12 +147,12 @@ bool OdbcStatement::fetchFailed() {
     rowset_.fetched = r + 1;
     if (!makeAhead(r)) break;
   }
-  return rowset_.fetched > 0 || endOfBatch();
+  return rowset_.fetched > 0 || endOfResult();
 }
 
 // The step after the last row of a result whose cursor is closed: false,
-// or the failure or early end a batch met after its last row.
-bool OdbcStatement::endOfBatch() {
+// or the failure or early end met after the last row of a batch.
+bool OdbcStatement::endOfResult() {
   onRow_ = false;
   rowset_.fetched = 0;
   if (std::exception_ptr failure = std::exchange(rowset_.failure, nullptr)) std::rethrow_exception(failure);
@@ -167,8 +167,8 @@ bool OdbcStatement::endOfBatch() {
 // until SQLSetPos moves it.
 void OdbcStatement::positionForGetData() {
   if (rowset_.batch) {
-    // Only a batch's last row may hold such a value (readableFromSlot),
-    // and the cursor stays on it.
+    // Only a batch's last row may hold such a value (makeAhead), and the
+    // cursor stays on it.
     if (!cursorOpen_ || rowset_.at + 1 != rowset_.fetched)
       session_->failWith("HY000", u"a value of a row fetched ahead cannot be read from the driver again");
     return;

@@ -153,8 +153,8 @@ class OdbcStatement final : public Statement {
   // odbc_fetch.cpp
   bool fetchRowset();
   bool fetchBatch();
-  bool fetchFailed();
-  bool endOfBatch();
+  [[noreturn]] void fetchFailed();
+  bool endOfResult();
   void positionForGetData();
 
   // odbc_columns.cpp
