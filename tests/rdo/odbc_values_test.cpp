@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,82 @@ TEST_P(OdbcValues, OddValuesInTypedColumnsReadAsTheDriverReadsThem) {
           << "row " << r + 1 << " column " << i << ": " << st->value(i).debugString();
   }
   EXPECT_EQ(r, expected.size());
+}
+
+// Rows are fetched ahead of the reader where the driver allows it; a row
+// whose value only the driver can give (too long, another form, not
+// well-formed) must still read as when it is the only row of its result.
+// Such rows stand among plain ones at the edges of the rows fetched at
+// once; each row's values are read in reverse order, and twice.
+TEST_P(OdbcValues, RowsFetchedAheadReadAsRowsFetchedAlone) {
+  run(*db_, u"CREATE TABLE mix (id INTEGER, n INTEGER, born DATE, name VARCHAR(8), price NUMERIC(8,2), note TEXT)");
+  const char* oddRows[] = {
+      "' 12', '2024-1-5', 'abc', 1.5, 'x'",
+      "'abc', 'not a date', CAST(x'41ff42' AS TEXT), '12.5', NULL",
+      "5000000000, '2024-02-30', ?, 7, ''",
+      "1.5, NULL, NULL, NULL, ?",
+  };
+  const std::set<int> odd = {1, 2, 33, 34, 35, 63, 64, 65, 66, 127, 128, 129, 200};
+  auto insert = [&](int id, const std::string& values) {
+    std::vector<Variant> params;
+    if (values.find('?') != std::string::npos) params.push_back(Variant(longText(id % 2 ? 3000 : 9)));
+    run(*db_, fromUtf8("INSERT INTO mix VALUES (" + std::to_string(id) + ", " + values + ")"), params);
+  };
+  for (int id = 1; id <= 200; ++id) {
+    if (onPostgres() || !odd.count(id)) {
+      insert(id, std::to_string(id * 7) + ", '2024-03-" + std::to_string(1 + id % 28) + "', '店" +
+                     std::to_string(id) + "', " + std::to_string(id) + ".25, 'note " + std::to_string(id) + "'");
+    } else {
+      insert(id, oddRows[id % 4]);
+    }
+  }
+  const std::u16string columns = u"SELECT id, n, born, name, price, note FROM mix";
+  auto alone = db_->prepare(columns + u" WHERE id = ?");
+  auto walk = db_->prepare(columns + u" ORDER BY id");
+  walk->execute();
+  int id = 0;
+  while (walk->step()) {
+    ++id;
+    alone->bind(1, int32_t{id});
+    alone->execute();
+    ASSERT_TRUE(alone->step());
+    for (int i = 5; i >= 0; --i) {
+      const Variant expected = alone->value(i);
+      for (int read = 0; read < 2; ++read)
+        EXPECT_TRUE(walk->value(i).sameAs(expected))
+            << "row " << id << " column " << i << ": " << walk->value(i).debugString() << " against "
+            << expected.debugString();
+    }
+  }
+  EXPECT_EQ(id, 200);
+}
+
+// A row that fails as it is fetched ends the result with an error after
+// every row before it, also when it is fetched ahead of the reader.
+TEST_P(OdbcValues, ARowThatFailsEndsTheResultAfterTheRowsBeforeIt) {
+  if (onPostgres()) GTEST_SKIP() << "the server computes the result before its first row";
+  run(*db_, u"CREATE TABLE seq (id INTEGER)");
+  run(*db_, u"INSERT INTO seq WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 150) "
+            u"SELECT i FROM c");
+  for (int failing : {1, 2, 64, 65, 100}) {
+    // abs() of the least 64-bit integer fails ("integer overflow"); the
+    // rows come in the order they were inserted, each as it is computed.
+    auto st = db_->prepare(u"SELECT id, CASE WHEN id = " + fromUtf8(std::to_string(failing)) +
+                           u" THEN abs(-9223372036854775807 - 1) ELSE id END FROM seq");
+    st->execute();
+    std::vector<int32_t> seen;
+    bool failed = false;
+    try {
+      while (st->step()) seen.push_back(st->value(1).toI4());
+    } catch (const AutomationError& e) {
+      failed = e.number() == kDatabaseError;
+      EXPECT_TRUE(failed) << e.what();
+    }
+    EXPECT_TRUE(failed) << "failing at " << failing;
+    EXPECT_EQ(seen.size(), static_cast<size_t>(failing - 1)) << "failing at " << failing;
+    for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int32_t>(i + 1));
+    EXPECT_FALSE(st->step()) << "the result stays ended";
+  }
 }
 
 TEST_P(OdbcValues, BooleansAndTimesKeepTheirKinds) {

@@ -250,14 +250,44 @@ void OdbcStatement::bindColumns() {
     }
     rowBytes += b.bytes + sizeof(SQLLEN);
   }
-
+  const bool allBound = std::all_of(plan.begin(), plan.end(), [](const Binding& b) { return b.cType != 0; });
   size_t rows = rowsetRowsFor(rowBytes);
+  const bool batch = rows == 1 && allBound && batchable();
+
+  // A slot per row: each bound value and then its length, at offsets
+  // aligned for any of the C types; in a batch, after them the UTF-16
+  // form of UTF-8 text, decoded as the row is fetched (its unit count,
+  // then the units: never more than the bytes).
+  constexpr size_t kAlign = 8;
+  auto aligned = [&](size_t n) { return (n + kAlign - 1) / kAlign * kAlign; };
+  size_t slotBytes = 0;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    Column& c = columns_[i];
+    const Binding& b = plan[i];
+    c.bound = false;  // until SQLBindCol below
+    c.cType = b.cType;
+    c.width = b.width;
+    c.fast = Column::Fast::None;
+    if (b.cType == 0) continue;
+    c.dataAt = slotBytes;
+    c.lengthAt = aligned(slotBytes + b.bytes);
+    slotBytes = aligned(c.lengthAt + sizeof(SQLLEN));
+    c.ahead = !c.asChars ? (c.transfer == Transfer::Text || c.transfer == Transfer::Binary ? Ahead::Checked : Ahead::Made)
+                         : c.transfer == Transfer::Text ? Ahead::Decoded : Ahead::Made;
+    if (batch && c.ahead == Ahead::Decoded) {
+      c.unitsAt = slotBytes;
+      slotBytes = aligned(slotBytes + sizeof(int32_t) + b.bytes * sizeof(char16_t));
+    }
+  }
+  slotBytes_ = std::max(slotBytes, kAlign);
+
+  size_t batchRows = batch ? batchRowsFor(slotBytes_) : 1;
   rowset_ = Rowset{};
-  rowset_.status.assign(rows, SQL_ROW_SUCCESS);
-  // Column-wise binding, the rows fetched and their status; a driver that
+  rowset_.status.assign(std::max(rows, batchRows), SQL_ROW_SUCCESS);
+  // Row-wise binding, the rows fetched and their status; a driver that
   // refuses any of it fetches one row at a time.
   if (rows > 1 &&
-      !(succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) &&
+      !(succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(slotBytes_), 0)) &&
         succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0)) &&
         succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROWS_FETCHED_PTR, &rowset_.fetched, 0)) &&
         succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_STATUS_PTR, rowset_.status.data(), 0))))
@@ -267,42 +297,28 @@ void OdbcStatement::bindColumns() {
     SQLSetStmtAttrW(h(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
     SQLSetStmtAttrW(h(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
     SQLSetStmtAttrW(h(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-    rowset_.status.assign(1, SQL_ROW_SUCCESS);
   }
-  rowset_.capacity = rows;
+  // A batch: each fetch writes its row at the offset given before it.
+  bindOffset_ = 0;
+  if (batchRows > 1 && !succeeded(SQLSetStmtAttrW(h(), SQL_ATTR_ROW_BIND_OFFSET_PTR, &bindOffset_, 0)))
+    batchRows = 1;
+  if (batchRows == 1) SQLSetStmtAttrW(h(), SQL_ATTR_ROW_BIND_OFFSET_PTR, nullptr, 0);
+  rowset_.capacity = std::max(rows, batchRows);
+  rowset_.batch = batchRows > 1;
+  slots_.assign(rowset_.capacity * slotBytes_, 0);
+  cells_.assign(rowset_.batch ? rowset_.capacity * columns_.size() : 0, Variant());
+
   for (size_t i = 0; i < columns_.size(); ++i) {
     Column& c = columns_[i];
-    const Binding& b = plan[i];
-    c.bound = false;
-    if (b.cType == 0) continue;
-    c.width = b.width;
-    c.indicators.assign(rows, 0);
-    SQLPOINTER target = nullptr;
-    switch (b.cType) {
-      case SQL_C_CHAR:
-        c.chars.assign(b.width * rows, '\0');
-        target = c.chars.data();
-        break;
-      case SQL_C_WCHAR:
-        c.text.assign(b.width * rows, u'\0');
-        target = c.text.data();
-        break;
-      case SQL_C_BINARY:
-        c.bytes.assign(b.width * rows, 0);
-        target = c.bytes.data();
-        break;
-      default:
-        c.fixed.assign(b.width * rows, 0);
-        target = c.fixed.data();
-        break;
-    }
-    if (!succeeded(SQLBindCol(h(), static_cast<SQLUSMALLINT>(i + 1), b.cType, target, static_cast<SQLLEN>(b.bytes),
-                              c.indicators.data())))
+    if (c.cType == 0) continue;
+    if (!succeeded(SQLBindCol(h(), static_cast<SQLUSMALLINT>(i + 1), c.cType, slots_.data() + c.dataAt,
+                              static_cast<SQLLEN>(plan[i].bytes),
+                              reinterpret_cast<SQLLEN*>(slots_.data() + c.lengthAt))))
       fail(u"the driver refuses to bind a column of the result");
     c.bound = true;
     if (c.asChars)
       c.fast = c.transfer == Transfer::Text ? Column::Fast::Utf8Text : Column::Fast::Chars;
-    else if (b.cType == SQL_C_CHAR && c.transfer == Transfer::Text && c.info.kind == ColumnKind::Decimal &&
+    else if (c.cType == SQL_C_CHAR && c.transfer == Transfer::Text && c.info.kind == ColumnKind::Decimal &&
              s.family == DriverFamily::Sqlite && c.info.scale > 0)
       c.fast = Column::Fast::SqliteDecimal;
   }
@@ -389,9 +405,22 @@ Variant OdbcStatement::typedValue(int index) {
   if (static_cast<size_t>(index) < columns_.size() && onRow_) {
     const Column& c = columns_[static_cast<size_t>(index)];
     const size_t r = rowset_.at;
-    const SQLLEN n = c.fast != Column::Fast::None ? c.indicators[r] : -1;
+    if (rowset_.batch) {
+      // Made or decoded as the row was fetched.
+      if (c.ahead == Ahead::Made) {
+        const Variant& made = cells_[r * columns_.size() + static_cast<size_t>(index)];
+        if (!made.isEmpty()) return made;
+      } else if (c.ahead == Ahead::Decoded) {
+        int32_t units;
+        std::memcpy(&units, slot(r) + c.unitsAt, sizeof units);
+        if (units >= 0)
+          return Variant(std::u16string_view(
+              reinterpret_cast<const char16_t*>(slot(r) + c.unitsAt + sizeof(int32_t)), static_cast<size_t>(units)));
+      }
+    }
+    const SQLLEN n = c.fast != Column::Fast::None ? lengthOf(c, r) : -1;
     if (n >= 0 && static_cast<size_t>(n) < c.width && c.cachedRow != row_) {
-      const char* p = c.chars.data() + r * c.width;
+      const char* p = charsOf(c, r);
       const std::string_view whole(p, static_cast<size_t>(n));
       // Each a tail call: this function keeps no registers of its own.
       switch (c.fast) {
@@ -405,90 +434,156 @@ Variant OdbcStatement::typedValue(int index) {
   return generalValue(index);
 }
 
-// UTF-8 text that fits its buffer, decoded on the stack and made once, at
-// its size, in the Variant; text that is not well-formed the general way.
-[[gnu::hot]] Variant OdbcStatement::utf8TextValue(int index, std::string_view whole) {
+namespace {
+
+// Well-formed UTF-8 as a text Variant, Empty for anything else. Up to 256
+// bytes (nearly every value) are decoded on the stack and the text made
+// once, at its size, in the Variant.
+[[gnu::hot]] Variant utf8Text(const unsigned char* p, size_t n) {
   char16_t units[256];
-  if (whole.size() <= std::size(units))
-    if (const char16_t* end =
-            decodeUtf16OfWellFormed(reinterpret_cast<const unsigned char*>(whole.data()), whole.size(), units))
+  if (n <= std::size(units)) {
+    if (const char16_t* end = decodeUtf16OfWellFormed(p, n, units))
       return Variant(std::u16string_view(units, static_cast<size_t>(end - units)));
-  return generalValue(index);
+    return Variant();
+  }
+  std::u16string text;
+  if (utf16OfWellFormed(p, n, text)) return Variant(std::move(text));
+  return Variant();
 }
 
-// Every value, the odd ones included: Null, values longer than their
-// buffer, text that is not well-formed, values kept for the row.
+}  // namespace
+
+[[gnu::hot]] Variant OdbcStatement::utf8TextValue(int index, std::string_view whole) {
+  Variant v = utf8Text(reinterpret_cast<const unsigned char*>(whole.data()), whole.size());
+  if (v.isEmpty()) return generalValue(index);
+  return v;
+}
+
+// Every value, the odd ones included: from its slot where it can be made
+// there, else from the driver; a value read from the driver is kept for
+// the row.
 Variant OdbcStatement::generalValue(int index) {
   if (static_cast<size_t>(index) >= columns_.size()) column(index);  // fails: no such column
   if (!onRow_) throw AutomationError(kNoCurrentRow, u"no current row");
-  Column& c = columns_[static_cast<size_t>(index)];
+  const Column& c = columns_[static_cast<size_t>(index)];
   if (c.cachedRow == row_) return c.cached;
-  if (!c.bound) return readWithGetData(index);
+  if (c.bound)
+    if (Variant v = slotValue(c, rowset_.at); !v.isEmpty()) return v;
+  return driverValue(index);
+}
 
-  auto keep = [&](Variant v) {
-    c.cached = std::move(v);
-    c.cachedRow = row_;
-    return c.cached;
-  };
-  const size_t r = rowset_.at;
-  const SQLLEN indicator = c.indicators[r];
+// The value of a bound column in slot r, made from the slot alone; Empty
+// (which no value is) where only the driver can give it: text or bytes
+// longer than their buffer, text that is not well-formed UTF-8, an integer
+// or date column holding text of another form, and the SQLite drivers'
+// NULL for text they cannot read as a date.
+Variant OdbcStatement::slotValue(const Column& c, size_t r) const {
+  const SQLLEN n = lengthOf(c, r);
+  if (n == SQL_NULL_DATA) return nullReadAgain(c) ? Variant() : Variant(Null);
+  if (!whole(c, n)) return Variant();
+  const auto size = static_cast<size_t>(n);
+  const unsigned char* p = slot(r) + c.dataAt;
+  const std::string_view chars(reinterpret_cast<const char*>(p), size);
   if (c.asChars) {
-    if (indicator == SQL_NULL_DATA) return Variant(Null);
-    const bool whole = indicator >= 0 && static_cast<size_t>(indicator) < c.width;
-    const char* p = c.chars.data() + r * c.width;
-    if (c.transfer == Transfer::Text) {
-      std::u16string text;
-      if (whole && utf16OfWellFormed(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(indicator), text))
-        return Variant(std::move(text));
-      std::optional<std::u16string> t = readText(index);
-      return keep(t ? Variant(std::move(*t)) : Variant(Null));
-    }
-    return charsOrTypedValue(index, whole ? std::string_view(p, static_cast<size_t>(indicator)) : std::string_view());
+    if (c.transfer == Transfer::Text) return utf8Text(p, size);
+    return size == 0 ? Variant() : charsValue(c, chars);
   }
-  if (indicator == SQL_NULL_DATA) {
-    // The SQLite drivers hand out text they cannot read as a date as NULL;
-    // its text is then the value, as the native backend gives it.
-    if (session_->family == DriverFamily::Sqlite && isDateKind(c.info.kind) && session_->rereadsBound()) {
-      std::optional<std::u16string> t = readText(index);
-      return keep(t ? textValue(c, std::move(*t)) : Variant(Null));
+  switch (c.transfer) {
+    case Transfer::Text:
+      if (c.cType == SQL_C_CHAR) {
+        if (c.fast == Column::Fast::SqliteDecimal) return sqliteDecimalCharsValue(chars, c.info.scale);
+        return textValue(c, std::u16string(chars.begin(), chars.end()));
+      }
+      return textValue(c, std::u16string(reinterpret_cast<const char16_t*>(p), size / sizeof(char16_t)));
+    case Transfer::Binary: return binaryValue(std::span<const uint8_t>(p, size));
+    default: {
+      Fixed f{};
+      std::memcpy(&f, p, c.width);
+      return fixedValue(c, f);
     }
-    return Variant(Null);
   }
-  auto tooLong = [&]() -> Variant {
-    if (!session_->rereadsBound())
+}
+
+// A value slotValue cannot make, read from the driver (on the row the
+// cursor is on) and kept for the row.
+Variant OdbcStatement::driverValue(int index) {
+  Column& c = columns_[static_cast<size_t>(index)];
+  if (!c.bound) return readWithGetData(index);
+  if (c.asChars && c.transfer != Transfer::Text) return typedValue(index);
+  if (c.transfer == Transfer::Binary) {
+    std::optional<std::vector<uint8_t>> b = readBytes(index);
+    c.cached = b ? binaryValue(*b) : Variant(Null);
+  } else {
+    if (!c.asChars && lengthOf(c, rowset_.at) != SQL_NULL_DATA && !session_->rereadsBound())
       session_->failWith("22001", u"the value of column \"" + c.info.name +
                                       u"\" is longer than the driver declares it and cannot be read whole");
     std::optional<std::u16string> t = readText(index);
-    return keep(t ? textValue(c, std::move(*t)) : Variant(Null));
-  };
-  switch (c.transfer) {
-    case Transfer::Text: {
-      if (!c.chars.empty()) {
-        if (indicator >= 0 && static_cast<size_t>(indicator) < c.width) {
-          const char* p = c.chars.data() + r * c.width;
-          if (c.fast == Column::Fast::SqliteDecimal)
-            return sqliteDecimalCharsValue(std::string_view(p, static_cast<size_t>(indicator)), c.info.scale);
-          return textValue(c, std::u16string(p, p + indicator));
+    c.cached = !t ? Variant(Null) : c.asChars ? Variant(std::move(*t)) : textValue(c, std::move(*t));
+  }
+  c.cachedRow = row_;
+  return c.cached;
+}
+
+// The values of slot r as the row is fetched, so that reading them asks
+// nothing of the driver's cursor, which moves on: integers, dates and the
+// other values of no text made, UTF-8 text decoded in the slot, other text
+// and bytes found whole in it (made when read: a heap block apiece, which
+// a batch of them would leave for the allocator's slower paths). False
+// for a row with a value only the driver can give.
+bool OdbcStatement::makeAhead(size_t r) {
+  Variant* made = cells_.data() + r * columns_.size();
+  bool readable = true;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const Column& c = columns_[i];
+    switch (c.ahead) {
+      case Ahead::Made: {
+        // An integer or date as the driver's text: its short path.
+        const SQLLEN n = c.fast == Column::Fast::Chars ? lengthOf(c, r) : 0;
+        made[i] = n > 0 && static_cast<size_t>(n) < c.width
+                      ? charsValue(c, std::string_view(charsOf(c, r), static_cast<size_t>(n)))
+                      : slotValue(c, r);
+        readable = readable && !made[i].isEmpty();
+        break;
+      }
+      case Ahead::Decoded: {
+        unsigned char* at = slots_.data() + r * slotBytes_ + c.unitsAt;
+        const SQLLEN n = lengthOf(c, r);
+        int32_t units = -1;
+        if (whole(c, n)) {
+          auto* units16 = reinterpret_cast<char16_t*>(at + sizeof(int32_t));
+          if (const char16_t* end = decodeUtf16OfWellFormed(slot(r) + c.dataAt, static_cast<size_t>(n), units16))
+            units = static_cast<int32_t>(end - units16);
         }
-        return tooLong();
+        std::memcpy(at, &units, sizeof units);
+        readable = readable && (units >= 0 || n == SQL_NULL_DATA);
+        break;
       }
-      if (indicator != SQL_NO_TOTAL && indicator >= 0 && static_cast<size_t>(indicator) / sizeof(char16_t) < c.width) {
-        const char16_t* p = c.text.data() + r * c.width;
-        return textValue(c, std::u16string(p, static_cast<size_t>(indicator) / sizeof(char16_t)));
+      case Ahead::Checked: {
+        const SQLLEN n = lengthOf(c, r);
+        readable = readable && (n == SQL_NULL_DATA ? !nullReadAgain(c) : whole(c, n));
+        break;
       }
-      return tooLong();
     }
-    case Transfer::Binary: {
-      if (indicator != SQL_NO_TOTAL && indicator >= 0 && static_cast<size_t>(indicator) <= c.width)
-        return binaryValue(std::span<const uint8_t>(c.bytes.data() + r * c.width, static_cast<size_t>(indicator)));
-      std::optional<std::vector<uint8_t>> b = readBytes(index);
-      return keep(b ? binaryValue(*b) : Variant(Null));
-    }
-    default: {
-      Fixed f{};
-      std::memcpy(&f, c.fixed.data() + r * c.width, c.width);
-      return fixedValue(c, f);
-    }
+  }
+  return readable;
+}
+
+// The SQLite drivers hand out text they cannot read as a date as NULL;
+// its text is then the value, as the native backend gives it.
+bool OdbcStatement::nullReadAgain(const Column& c) const {
+  return !c.asChars && isDateKind(c.info.kind) && session_->family == DriverFamily::Sqlite && session_->rereadsBound();
+}
+
+// Text and bytes whole in their buffer (a terminator after text); the
+// fixed-size values always are.
+bool OdbcStatement::whole(const Column& c, SQLLEN length) {
+  if (length == SQL_NO_TOTAL || length < 0) return false;
+  const auto n = static_cast<size_t>(length);
+  switch (c.cType) {
+    case SQL_C_CHAR: return n < c.width;
+    case SQL_C_WCHAR: return n / sizeof(char16_t) < c.width;
+    case SQL_C_BINARY: return n <= c.width;
+    default: return true;
   }
 }
 

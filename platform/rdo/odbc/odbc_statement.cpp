@@ -32,6 +32,9 @@ void OdbcStatement::closeCursor(bool atEnd) {
   if (cursorOpen_) SQLFreeStmt(h(), SQL_CLOSE);
   cursorOpen_ = false;
   onRow_ = false;
+  rowset_.fetched = 0;
+  rowset_.failure = nullptr;
+  rowset_.endAfterFailure = false;
 }
 
 void OdbcStatement::bind(int index, const Variant& value) {

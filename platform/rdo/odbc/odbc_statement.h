@@ -1,14 +1,19 @@
 // One prepared ODBC statement behind the Statement interface.
 //
-// Columns are bound (SQLBindCol) to buffers that the driver fills at each
-// fetch. On the SQLite drivers a fetch brings one row (the connect string
-// makes them step, see odbc_connect_string.h; a rowset gained nothing
-// there), and integers, dates and text are bound as the UTF-8 text these
-// drivers keep and read here, which spares the driver a second parse and
-// its conversion to wide characters. On the PostgreSQL driver a fetch
-// brings a rowset of up to 1,000 rows, bound column-wise in arrays of at
-// most 1 MiB in all, which the driver serves with about a tenth less work
-// per row than one fetch a row; step() then moves within the rowset.
+// Columns are bound (SQLBindCol) to slots, one per row, that the driver
+// fills at each fetch. On the SQLite drivers (the connect string makes
+// them step, see odbc_connect_string.h) integers, dates and text are bound
+// as the UTF-8 text these drivers keep and read here, which spares the
+// driver a second parse and its conversion to wide characters; and the
+// rows come in batches: up to 32 fetches of one row each, each into the
+// next slot (the bind offset), the row's values made or decoded as it
+// arrives, so the driver's code and the reader's each run for a batch at a
+// time. A batch ends with a row holding a value only the driver can give
+// (these drivers read no row of a rowset again), so the cursor is still on
+// that row when its values are read. On the PostgreSQL driver a fetch
+// brings a rowset of up to 1,000 rows, bound row-wise in at most 1 MiB,
+// which the driver serves with about a tenth less work per row than one
+// fetch a row; step() then moves within the rowset or batch.
 //
 // Text and bytes longer than their bound buffer, and the columns a driver
 // cannot bind ahead of SQLGetData, are read whole with SQLGetData (on a row
@@ -22,6 +27,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,8 +81,9 @@ class OdbcStatement final : public Statement {
     SQL_TIMESTAMP_STRUCT ts;
   };
 
-  // A column and its bound buffers, one element per row of the rowset
-  // (column-wise: the driver writes row r's value at r * width).
+  enum class Ahead : uint8_t { Made, Decoded, Checked };
+
+  // A column and where its bound value lies in a row's slot (see slots_).
   struct Column {
     ColumnInfo info;
     Transfer transfer = Transfer::Text;
@@ -88,12 +96,13 @@ class OdbcStatement final : public Statement {
     // SQLite decimal as its text, each when it fits its buffer.
     enum class Fast : uint8_t { None, Utf8Text, Chars, SqliteDecimal };
     Fast fast = Fast::None;
-    size_t width = 0;                  // elements of one row's value in the buffer below
-    std::vector<SQLLEN> indicators;    // bound lengths, one per row
-    std::vector<unsigned char> fixed;  // bound fixed-size values (the C type of `transfer`)
-    std::vector<char16_t> text;        // bound text: units and the terminator
-    std::vector<char> chars;           // a bound decimal, integer or date: its ASCII text and the terminator
-    std::vector<uint8_t> bytes;        // bound bytes
+    // What a batch does with its value as the row is fetched (makeAhead).
+    Ahead ahead = Ahead::Checked;
+    SQLSMALLINT cType = 0;  // the C type it is bound as
+    size_t width = 0;       // elements of its value (bytes, or UTF-16 units for SQL_C_WCHAR)
+    size_t dataAt = 0;      // the value's offset in a slot
+    size_t lengthAt = 0;    // the offset of its length (indicator) in a slot
+    size_t unitsAt = 0;     // in a batch, the offset of its decoded UTF-16 text (Ahead::Decoded)
     Fixed read{};                      // a fixed-size value read with SQLGetData
     SQLLEN readIndicator = 0;
     uint64_t cachedRow = 0;            // the row `cached` belongs to; 0 none
@@ -114,17 +123,38 @@ class OdbcStatement final : public Statement {
   // `atEnd`: the driver has reported the end of the result.
   void closeCursor(bool atEnd = false);
 
-  // The rowset fetched last: rows in it, and the one that is current.
+  // The rows fetched last: a rowset of one fetch, or a batch of rows
+  // fetched one at a time into successive slots; the current one among them.
   struct Rowset {
-    size_t capacity = 1;            // rows per fetch (SQL_ATTR_ROW_ARRAY_SIZE)
-    SQLULEN fetched = 0;            // rows the last fetch brought
+    size_t capacity = 1;            // slots
+    bool batch = false;             // one fetch per slot (SQL_ATTR_ROW_BIND_OFFSET_PTR)
+    SQLULEN fetched = 0;            // rows in the slots
     size_t at = 0;                  // the current row among them
     size_t positioned = 0;          // the row SQLGetData reads (moved there by SQLSetPos)
     std::vector<SQLUSMALLINT> status;
+    // A batch that met the end of the result or a failure: what the row
+    // after its last one is.
+    bool endAfterFailure = false;   // the end, reported as rows maybe missing
+    std::exception_ptr failure;     // the fetch's failure
   };
+
+  const unsigned char* slot(size_t r) const { return slots_.data() + r * slotBytes_; }
+  const char* charsOf(const Column& c, size_t r) const {
+    return reinterpret_cast<const char*>(slot(r) + c.dataAt);
+  }
+  SQLLEN lengthOf(const Column& c, size_t r) const {
+    SQLLEN n;
+    std::memcpy(&n, slot(r) + c.lengthAt, sizeof n);
+    return n;
+  }
+  // Whether a bound value of `length` lies in its buffer whole.
+  static bool whole(const Column& c, SQLLEN length);
 
   // odbc_fetch.cpp
   bool fetchRowset();
+  bool fetchBatch();
+  [[noreturn]] void fetchFailed();
+  bool endOfResult();
   void positionForGetData();
 
   // odbc_columns.cpp
@@ -133,6 +163,12 @@ class OdbcStatement final : public Statement {
   std::optional<DeclaredType> declaredTypeOf(SQLUSMALLINT column);
   void bindColumns();
   size_t rowsetRowsFor(size_t rowBytes) const;
+  size_t batchRowsFor(size_t rowBytes) const;
+  Variant slotValue(const Column& c, size_t r) const;
+  Variant driverValue(int index);
+  bool makeAhead(size_t r);
+  bool nullReadAgain(const Column& c) const;
+  bool batchable() const;
   Variant fixedValue(const Column& c, const Fixed& f) const;
   Variant charsValue(const Column& c, std::string_view text) const;
   Variant typedValue(int index);
@@ -160,6 +196,15 @@ class OdbcStatement final : public Statement {
   bool cursorOpen_ = false;
   bool onRow_ = false;
   Rowset rowset_;
+  // The bound values of every row of the rowset or batch, row after row
+  // (row-wise binding: a slot of slotBytes_ per row); in a batch the
+  // driver writes slot r at the offset bindOffset_ = r * slotBytes_.
+  std::vector<unsigned char> slots_;
+  size_t slotBytes_ = 0;
+  SQLULEN bindOffset_ = 0;
+  // A batch's values of the columns of Ahead::Made, made as each row is
+  // fetched (capacity x columns; Empty: to be read from the driver).
+  std::vector<Variant> cells_;
   uint64_t row_ = 0;  // serial of the current row, for values kept per row
   uint64_t failuresAtExecute_ = 0;
   int64_t rowsAffected_ = -1;
