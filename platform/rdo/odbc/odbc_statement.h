@@ -5,7 +5,7 @@
 // them step, see odbc_connect_string.h) integers, dates and text are bound
 // as the UTF-8 text these drivers keep and read here, which spares the
 // driver a second parse and its conversion to wide characters; and the
-// rows come in batches: up to 32 fetches of one row each, each into the
+// rows come in batches: up to 64 fetches of one row each, each into the
 // next slot (the bind offset), the row's values made or decoded as it
 // arrives, so the driver's code and the reader's each run for a batch at a
 // time. A batch ends with a row holding a value only the driver can give
