@@ -83,7 +83,7 @@ size_t OdbcStatement::batchRowsFor(size_t slotBytes) const {
   }
   if (rc == SQL_NO_DATA) {
     closeCursor(true);
-    rowset_.endAfterFailure = session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_;
+    rowset_.endAfterFailure = endedByAnotherFailure();
     return endOfResult();
   }
   if (!succeeded(rc)) fetchFailed();
@@ -96,6 +96,12 @@ size_t OdbcStatement::batchRowsFor(size_t slotBytes) const {
     return false;
   }
   return true;
+}
+
+// Whether the end of the result may be the driver's closing of its cursor
+// after another statement on the connection failed.
+bool OdbcStatement::endedByAnotherFailure() const {
+  return session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_;
 }
 
 // The failed fetch of the next row: the diagnostics are read before the
@@ -130,7 +136,7 @@ void OdbcStatement::fetchFailed() {
     const SQLULEN rows = rowset_.fetched;
     if (rc == SQL_NO_DATA) {
       closeCursor(true);
-      rowset_.endAfterFailure = session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_;
+      rowset_.endAfterFailure = endedByAnotherFailure();
       rowset_.fetched = rows;
       break;
     }
