@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kRowsetRows = 1000;
 constexpr size_t kRowsetBytes = size_t{1} << 20;
 // The rows of a batch, and the memory of its slots at most.
-constexpr size_t kBatchRows = 32;
+constexpr size_t kBatchRows = 64;
 constexpr size_t kBatchBytes = size_t{256} << 10;
 
 }  // namespace
@@ -37,7 +37,7 @@ size_t OdbcStatement::rowsetRowsFor(size_t rowBytes) const {
 
 // A batch on the SQLite drivers, where a rowset cannot be read again
 // (no SQL_GD_BLOCK) and a fetch of one row is nearly all of their work:
-// the driver's fetches of up to 32 rows run one after another, each row's
+// the driver's fetches of up to 64 rows run one after another, each row's
 // values made as it arrives, and the rows are read after them. The driver
 // does the same work as with a fetch before every row, and the walk takes
 // about a tenth less time: the driver's code and the reader's each stay in
@@ -83,7 +83,7 @@ size_t OdbcStatement::batchRowsFor(size_t slotBytes) const {
   }
   if (rc == SQL_NO_DATA) {
     closeCursor(true);
-    rowset_.endAfterFailure = session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_;
+    rowset_.endAfterFailure = endedByAnotherFailure();
     return endOfResult();
   }
   if (!succeeded(rc)) fetchFailed();
@@ -96,6 +96,12 @@ size_t OdbcStatement::batchRowsFor(size_t slotBytes) const {
     return false;
   }
   return true;
+}
+
+// Whether the end of the result may be the driver's closing of its cursor
+// after another statement on the connection failed.
+bool OdbcStatement::endedByAnotherFailure() const {
+  return session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_;
 }
 
 // The failed fetch of the next row: the diagnostics are read before the
@@ -130,7 +136,7 @@ void OdbcStatement::fetchFailed() {
     const SQLULEN rows = rowset_.fetched;
     if (rc == SQL_NO_DATA) {
       closeCursor(true);
-      rowset_.endAfterFailure = session_->cursorsEndOnFailure && session_->statementFailures != failuresAtExecute_;
+      rowset_.endAfterFailure = endedByAnotherFailure();
       rowset_.fetched = rows;
       break;
     }

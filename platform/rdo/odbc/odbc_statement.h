@@ -5,7 +5,7 @@
 // them step, see odbc_connect_string.h) integers, dates and text are bound
 // as the UTF-8 text these drivers keep and read here, which spares the
 // driver a second parse and its conversion to wide characters; and the
-// rows come in batches: up to 32 fetches of one row each, each into the
+// rows come in batches: up to 64 fetches of one row each, each into the
 // next slot (the bind offset), the row's values made or decoded as it
 // arrives, so the driver's code and the reader's each run for a batch at a
 // time. A batch ends with a row holding a value only the driver can give
@@ -81,6 +81,9 @@ class OdbcStatement final : public Statement {
     SQL_TIMESTAMP_STRUCT ts;
   };
 
+  // What a batch does with a column's value as its row is fetched: makes
+  // it (integers, dates, the values of no heap block), decodes it into the
+  // slot (UTF-8 text), or finds it whole in the slot (other text, bytes).
   enum class Ahead : uint8_t { Made, Decoded, Checked };
 
   // A column and where its bound value lies in a row's slot (see slots_).
@@ -96,8 +99,7 @@ class OdbcStatement final : public Statement {
     // SQLite decimal as its text, each when it fits its buffer.
     enum class Fast : uint8_t { None, Utf8Text, Chars, SqliteDecimal };
     Fast fast = Fast::None;
-    // What a batch does with its value as the row is fetched (makeAhead).
-    Ahead ahead = Ahead::Checked;
+    Ahead ahead = Ahead::Checked;  // in a batch (makeAhead)
     SQLSMALLINT cType = 0;  // the C type it is bound as
     size_t width = 0;       // elements of its value (bytes, or UTF-16 units for SQL_C_WCHAR)
     size_t dataAt = 0;      // the value's offset in a slot
@@ -154,6 +156,7 @@ class OdbcStatement final : public Statement {
   bool fetchRowset();
   bool fetchBatch();
   [[noreturn]] void fetchFailed();
+  bool endedByAnotherFailure() const;
   bool endOfResult();
   void positionForGetData();
 
