@@ -39,9 +39,10 @@ size_t OdbcStatement::rowsetRowsFor(size_t rowBytes) const {
 // (no SQL_GD_BLOCK) and a fetch of one row is nearly all of their work:
 // the driver's fetches of up to 64 rows run one after another, each row's
 // values made as it arrives, and the rows are read after them. The driver
-// does the same work as with a fetch before every row, and the walk takes
-// about a tenth less time: the driver's code and the reader's each stay in
-// the processor's caches for a whole batch. Only when every column is
+// does the same work as with a fetch before every row; the driver's code
+// and the reader's each stay in the processor's caches for a whole batch
+// (half the instruction-cache misses, a few per cent less time:
+// docs/benchmarks.md). Only when every column is
 // bound: a value SQLGetData reads alone needs the cursor on its row.
 bool OdbcStatement::batchable() const { return session_->family == DriverFamily::Sqlite; }
 
