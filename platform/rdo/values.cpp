@@ -343,7 +343,7 @@ bool isPlainDateForm(std::string_view text) { return text.size() == 10 && text[4
   if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return std::nullopt;
   const PlainDate d{static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3), static_cast<int>(m0 * 10 + m1),
                     static_cast<int>(d0 * 10 + d1)};
-  if (!validDate(d.year, d.month, d.day)) return std::nullopt;
+  if (!calendar::validDate(d.year, d.month, d.day)) return std::nullopt;
   return d;
 }
 
@@ -354,7 +354,7 @@ bool isPlainDateForm(std::string_view text) { return text.size() == 10 && text[4
     // A date alone is read at once, or is no date (makeDate is not asked).
     std::optional<PlainDate> d = plainIsoDate(text);
     if (!d) return std::nullopt;
-    return Date{static_cast<double>(daySerial(d->year, d->month, d->day))};  // as makeDate gives midnight
+    return Date{static_cast<double>(calendar::daySerial(d->year, d->month, d->day))};  // as makeDate gives midnight
   }
   if (auto p = parseIsoDate(text)) return makeDate(*p);
   return std::nullopt;
