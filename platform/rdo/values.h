@@ -44,6 +44,8 @@ VORNRDO_INTERNAL Variant dateTextValue(std::u16string text);
 // forms dateTextValue reads; none when the text is no date, which then
 // stays text. Nothing is allocated.
 VORNRDO_INTERNAL std::optional<Date> isoDateOf(std::string_view text);
+// The same as a Variant: the Date, or Empty when the text is no date.
+VORNRDO_INTERNAL Variant isoDateValue(std::string_view text);
 VORNRDO_INTERNAL Variant binaryValue(std::span<const uint8_t> bytes);
 
 // The text of what the functions above map a value to, appended without

@@ -27,10 +27,12 @@ namespace calendar {
 
 constexpr bool leapYear(int year) noexcept { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+// At namespace scope: a table local to the function is built on the stack at every call.
+inline constexpr int kDaysOfMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
 constexpr int daysInMonth(int year, int month) noexcept {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return kDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
+  return kDaysOfMonth[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
 }
 
 constexpr bool validDate(int year, int month, int day) noexcept {

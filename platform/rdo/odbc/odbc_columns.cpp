@@ -370,8 +370,7 @@ namespace {
     case Transfer::Timestamp: {
       if (c.transfer == Transfer::Date && t.size() != 10) return Variant();
       if (c.transfer == Transfer::Time && (t.size() < 3 || t[2] != ':')) return Variant();
-      if (std::optional<Date> d = isoDateOf(t)) return Variant(*d);
-      return Variant();
+      return isoDateValue(t);
     }
     default: return Variant();
   }
