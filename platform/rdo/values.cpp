@@ -366,14 +366,8 @@ bool isPlainDateForm(std::string_view text) { return text.size() == 10 && text[4
   return Variant();
 }
 
-std::optional<Date> isoDateOf(std::string_view text) {
-  const Variant v = isoDateValue(text);
-  if (const Date* d = v.getIf<Date>()) return *d;
-  return std::nullopt;
-}
-
 bool appendIsoDateText(std::u16string& out, std::string_view text) {
-  // What isoDateOf reads as a date alone, at midnight: its text is
+  // What isoDateValue reads as a date alone, at midnight: its text is
   // "yyyy/mm/dd" of the stored digits.
   if (!plainIsoDate(text)) return false;
   auto unit = [&](size_t k) { return static_cast<char16_t>(text[k]); };
