@@ -24,7 +24,11 @@
 # resident size of any run, the median of those paired ratios, the goal and
 # whether it is met (judged on the paired ratio), and beside it the ratio of
 # the fastest runs (ours' fastest over the faster peer's fastest), which a
-# machine whose speed changes from second to second disturbs least. Our walks also run once over a tenth of the rows
+# machine whose speed changes from second to second disturbs least. The
+# rowset peer is also divided by the loop with a fetch per row (what fetching
+# 1,000 rows a call saves of the driver's work), and on the SQLite drivers,
+# where our walks fetch a row a call, ours are too: the same driver calls.
+# Our walks also run once over a tenth of the rows
 # (where id <= rows / 10) to show that memory does not follow the rows.
 #
 # Every walk prints "rows=<n> check=<sum>" (bench/walk_checksum.h, a sum
@@ -293,7 +297,8 @@ kind() { echo "${1##*_}"; }
 
 echo "$rows rows, $rounds rounds; seconds: median of the rounds (whole process); peak: largest resident size of a run;"
 echo "ratio: median over the rounds of ours divided by the faster peer of the same round (the goal is"
-echo "judged on it); fastest: ours' fastest run divided by the faster peer's fastest run"
+echo "judged on it); fastest: ours' fastest run divided by the faster peer's fastest run; \"× one row per"
+echo "fetch\": the same, divided by the ODBC loop with a fetch per row alone"
 echo
 echo "| backend | walk | median s | peak MiB (rows / tenth) | paired ratio | fastest | goal | |"
 echo "|---|---|---|---|---|---|---|---|"
@@ -315,9 +320,16 @@ for g in "${groups[@]}"; do
         else
           ratio=$(paired "$label" ${!peers})
           echo "| $backend | ${describe[$k]} | $(seconds "$label") | $mem | $ratio × the faster peer | $(fastest "$label" ${!peers}) × | ≤ 1.2 | $(verdict "$ratio" 1.2) |"
+          # On the SQLite drivers also beside the loop that makes the same
+          # driver calls as ours (a fetch per row).
+          [[ $g == sqliteodbc && -v ${g}_rowset ]] &&
+            echo "| $backend | ${describe[$k]} | | | $(paired "$label" "${g}_bound") × one row per fetch | $(fastest "$label" "${g}_bound") × | | |"
         fi
         echo "| $backend | ${describe[$k]}: memory | | | | | < 16 MiB | $(mem_verdict "$(peak "$label")" "$tenth_peak") |"
         ;;
+      rowset)
+        # What fetching 1,000 rows a call saves of the driver's work.
+        echo "| $backend | peer: ${describe[$k]} | $(seconds "$label") | $(peak "$label") | $(paired "$label" "${g}_bound") × one row per fetch | $(fastest "$label" "${g}_bound") × | | |" ;;
       *)
         echo "| $backend | peer: ${describe[$k]} | $(seconds "$label") | $(peak "$label") | | | | |" ;;
     esac

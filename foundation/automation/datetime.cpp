@@ -10,15 +10,7 @@ namespace vorn {
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
+using calendar::daysFromCivil;
 
 void civilFromDays(int64_t z, int& y, int& m, int& d) {
   z += 719468;
@@ -32,32 +24,22 @@ void civilFromDays(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-const int64_t kEpoch = daysFromCivil(1899, 12, 30);
+constexpr int64_t kEpoch = daysFromCivil(1899, 12, 30);
 constexpr double kMinSerial = -657434.0;            // 0100-01-01
 constexpr double kMaxSerial = 2958465.99999999;     // 9999-12-31 23:59:59
 
 }  // namespace
 
-int daysInMonth(int year, int month) noexcept {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
+int daysInMonth(int year, int month) noexcept { return calendar::daysInMonth(year, month); }
 
-[[gnu::hot]] bool validDate(int year, int month, int day) noexcept {
-  return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= daysInMonth(year, month);
-}
+bool validDate(int year, int month, int day) noexcept { return calendar::validDate(year, month, day); }
 
 int DateParts::weekday() const {
   int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   return static_cast<int>(((days % 7) + 7 + 4) % 7) + 1;  // 1970-01-01 was a Thursday
 }
 
-[[gnu::hot]] int64_t daySerial(int year, int month, int day) noexcept {
-  return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpoch;
-}
+int64_t daySerial(int year, int month, int day) noexcept { return calendar::daySerial(year, month, day); }
 
 Date makeDate(const DateParts& p) {
   if (!validDate(p.year, p.month, p.day) || p.hour < 0 || p.hour > 23 || p.minute < 0 ||

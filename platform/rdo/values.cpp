@@ -335,7 +335,10 @@ struct PlainDate {
 
 bool isPlainDateForm(std::string_view text) { return text.size() == 10 && text[4] == '-' && text[7] == '-'; }
 
-[[gnu::hot]] std::optional<PlainDate> plainIsoDate(std::string_view text) {
+// In line where it is used, so that the date's parts stay in registers (a
+// returned optional of three ints went through the stack, which the
+// processor forwards slowly to the reads that follow).
+[[gnu::always_inline]] inline std::optional<PlainDate> plainIsoDate(std::string_view text) {
   if (!isPlainDateForm(text)) return std::nullopt;
   auto at = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[k])) - unsigned{'0'}; };
   const unsigned y0 = at(0), y1 = at(1), y2 = at(2), y3 = at(3), m0 = at(5), m1 = at(6), d0 = at(8), d1 = at(9);
@@ -343,25 +346,28 @@ bool isPlainDateForm(std::string_view text) { return text.size() == 10 && text[4
   if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return std::nullopt;
   const PlainDate d{static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3), static_cast<int>(m0 * 10 + m1),
                     static_cast<int>(d0 * 10 + d1)};
-  if (!validDate(d.year, d.month, d.day)) return std::nullopt;
+  if (!calendar::validDate(d.year, d.month, d.day)) return std::nullopt;
   return d;
 }
 
 }  // namespace
 
-[[gnu::hot]] std::optional<Date> isoDateOf(std::string_view text) {
+// Made in the caller's Variant: an optional Date went back through the
+// stack, its flag written as a byte and read as a word, which the
+// processor forwards slowly (a date per row of a walk).
+[[gnu::hot]] Variant isoDateValue(std::string_view text) {
   if (isPlainDateForm(text)) {
     // A date alone is read at once, or is no date (makeDate is not asked).
     std::optional<PlainDate> d = plainIsoDate(text);
-    if (!d) return std::nullopt;
-    return Date{static_cast<double>(daySerial(d->year, d->month, d->day))};  // as makeDate gives midnight
+    if (!d) return Variant();
+    return Variant(Date{static_cast<double>(calendar::daySerial(d->year, d->month, d->day))});  // as makeDate gives midnight
   }
-  if (auto p = parseIsoDate(text)) return makeDate(*p);
-  return std::nullopt;
+  if (auto p = parseIsoDate(text)) return Variant(makeDate(*p));
+  return Variant();
 }
 
 bool appendIsoDateText(std::u16string& out, std::string_view text) {
-  // What isoDateOf reads as a date alone, at midnight: its text is
+  // What isoDateValue reads as a date alone, at midnight: its text is
   // "yyyy/mm/dd" of the stored digits.
   if (!plainIsoDate(text)) return false;
   auto unit = [&](size_t k) { return static_cast<char16_t>(text[k]); };

@@ -41,9 +41,9 @@ VORNRDO_INTERNAL Variant dateValue(int year, int month, int day, int hour = 0, i
 // "2024-01-05T13:45:00.123", "13:45:00"); anything else stays the text it was.
 VORNRDO_INTERNAL Variant dateTextValue(std::u16string text);
 // The Date of 8-bit text (UTF-8 or ASCII, as a driver hands it out) in the
-// forms dateTextValue reads; none when the text is no date, which then
+// forms dateTextValue reads; Empty when the text is no date, which then
 // stays text. Nothing is allocated.
-VORNRDO_INTERNAL std::optional<Date> isoDateOf(std::string_view text);
+VORNRDO_INTERNAL Variant isoDateValue(std::string_view text);
 VORNRDO_INTERNAL Variant binaryValue(std::span<const uint8_t> bytes);
 
 // The text of what the functions above map a value to, appended without

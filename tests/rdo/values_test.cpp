@@ -111,12 +111,10 @@ TEST(ValueMapping, DateTextAsDatabasesWriteIt) {
   for (const Case& c : cases) {
     EXPECT_TRUE(same(dateTextValue(std::u16string(c.text)), c.expected)) << toUtf8(c.text);
     // The same text as a driver's 8-bit bytes: a Date, or none when it stays text.
-    std::optional<Date> d = isoDateOf(toUtf8(c.text));
-    EXPECT_TRUE(d ? same(Variant(*d), c.expected) : c.expected.isString()) << toUtf8(c.text);
+    Variant d = isoDateValue(toUtf8(c.text));
+    EXPECT_TRUE(d.isDate() ? same(d, c.expected) : d.isEmpty() && c.expected.isString()) << toUtf8(c.text);
   }
-  EXPECT_FALSE(isoDateOf("2024-01-0x"));
-  EXPECT_FALSE(isoDateOf("2024/01/05"));
-  EXPECT_FALSE(isoDateOf("2024-13-05"));
+  for (const char* text : {"2024-01-0x", "2024/01/05", "2024-13-05"}) EXPECT_TRUE(isoDateValue(text).isEmpty()) << text;
 }
 
 // A scaled decimal has exactly the digits of the general fixed-point

@@ -20,6 +20,41 @@ struct VORNAUTO_EXPORT DateParts {
   int weekday() const;  // 1 = Sunday ... 7 = Saturday
 };
 
+// The calendar arithmetic in line, for code that makes a date of every value
+// it reads (a database walk); validDate, daySerial and daysInMonth below are
+// these.
+namespace calendar {
+
+constexpr bool leapYear(int year) noexcept { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// At namespace scope: a table local to the function is built on the stack at every call.
+inline constexpr int kDaysOfMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+constexpr int daysInMonth(int year, int month) noexcept {
+  if (month < 1 || month > 12) return 0;
+  return kDaysOfMonth[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
+}
+
+constexpr bool validDate(int year, int month, int day) noexcept {
+  return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) noexcept {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+constexpr int64_t daySerial(int year, int month, int day) noexcept {
+  return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - daysFromCivil(1899, 12, 30);
+}
+
+}  // namespace calendar
+
 // Fails with 5 when a part is out of range (the year must be 100..9999).
 VORNAUTO_EXPORT Date makeDate(const DateParts& p);
 // Fails with 6 outside the representable range.

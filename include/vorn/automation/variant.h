@@ -68,14 +68,14 @@ class VORNAUTO_EXPORT Variant {
   Variant() noexcept = default;
   Variant(NullValue) noexcept : kind_(kNull) {}
   Variant(MissingValue) noexcept : kind_(kMissing) {}
-  Variant(int16_t i) noexcept : kind_(kI2) { u_.i2 = i; }
-  Variant(int32_t i) noexcept : kind_(kI4) { u_.i4 = i; }
-  Variant(uint8_t b) noexcept : kind_(kUI1) { u_.ui1 = b; }
-  Variant(float f) noexcept : kind_(kR4) { u_.r4 = f; }
+  Variant(int16_t i) noexcept : kind_(kI2) { setPlain(i); }
+  Variant(int32_t i) noexcept : kind_(kI4) { setPlain(i); }
+  Variant(uint8_t b) noexcept : kind_(kUI1) { setPlain(b); }
+  Variant(float f) noexcept : kind_(kR4) { setPlain(f); }
   Variant(double d) noexcept : kind_(kR8) { u_.r8 = d; }
   Variant(Date d) noexcept : kind_(kDate) { u_.date = d; }
-  Variant(VBool b) noexcept : kind_(kBool) { u_.b = b; }
-  Variant(bool b) noexcept : kind_(kBool) { u_.b = VBool(b); }
+  Variant(VBool b) noexcept : kind_(kBool) { setPlain(b); }
+  Variant(bool b) noexcept : kind_(kBool) { setPlain(VBool(b)); }
   Variant(std::u16string s) noexcept : kind_(kString) { new (&u_.s) std::u16string(std::move(s)); }
   Variant(std::u16string_view s) : kind_(kString) { new (&u_.s) std::u16string(s); }
   Variant(const char16_t* s) : Variant(std::u16string_view(s)) {}
@@ -219,6 +219,16 @@ class VORNAUTO_EXPORT Variant {
     else return &u_.obj;
   }
 
+  // A plain value narrower than eight bytes, stored with the zero bytes
+  // above it in one eight-byte write: copyPlain reads the eight bytes as
+  // one word, which the processor cannot forward from a narrower store
+  // made just before (a stall of a dozen cycles per value made and copied).
+  template <class T> void setPlain(T v) noexcept {
+    static_assert(sizeof(T) < 8 && std::is_trivially_copyable_v<T>);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof v);
+    std::memcpy(static_cast<void*>(&u_), &bits, 8);
+  }
   void copyPlain(const Variant& o) noexcept {
     std::memcpy(static_cast<void*>(&u_), static_cast<const void*>(&o.u_), 8);
     kind_ = o.kind_;

@@ -351,7 +351,7 @@ namespace {
 }  // namespace
 
 // An integer in the one form the SQLite drivers write it ("-12"), or a
-// date, a time or both as the native backend reads them (isoDateOf:
+// date, a time or both as the native backend reads them (isoDateValue:
 // "2024-01-05", "13:45:00", "2024-01-05 13:45:00.123") when the text has
 // the column's form: a date alone in a date column (the driver reads only
 // the date of "2024-01-05 13:45:00" there), a time alone in a time column.
@@ -370,8 +370,7 @@ namespace {
     case Transfer::Timestamp: {
       if (c.transfer == Transfer::Date && t.size() != 10) return Variant();
       if (c.transfer == Transfer::Time && (t.size() < 3 || t[2] != ':')) return Variant();
-      if (std::optional<Date> d = isoDateOf(t)) return Variant(*d);
-      return Variant();
+      return isoDateValue(t);
     }
     default: return Variant();
   }

@@ -175,7 +175,8 @@ Variant SqliteStatement::value(int index) {
       const auto bytes = utf8 ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0;
       // A date is read from the stored bytes: no text is made for it.
       if (utf8 && isDateKind(c.kind))
-        if (auto d = isoDateOf(std::string_view(reinterpret_cast<const char*>(utf8), bytes))) return Variant(*d);
+        if (Variant d = isoDateValue(std::string_view(reinterpret_cast<const char*>(utf8), bytes)); !d.isEmpty())
+          return d;
       // Decoded here: SQLite's own conversion (sqlite3_value_text16) makes
       // and frees a second copy of every text value of a UTF-8 file. Text
       // that is not well-formed, and a UTF-16 file, read through it as before.
