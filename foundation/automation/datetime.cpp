@@ -24,7 +24,6 @@ void civilFromDays(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-constexpr int64_t kEpoch = daysFromCivil(1899, 12, 30);
 constexpr double kMinSerial = -657434.0;            // 0100-01-01
 constexpr double kMaxSerial = 2958465.99999999;     // 9999-12-31 23:59:59
 
@@ -60,7 +59,7 @@ DateParts splitDate(Date d) {
     day += 1;
   }
   DateParts p;
-  civilFromDays(day + kEpoch, p.year, p.month, p.day);
+  civilFromDays(day + calendar::kSerialEpoch, p.year, p.month, p.day);
   p.hour = static_cast<int>(secs / 3600);
   p.minute = static_cast<int>(secs / 60 % 60);
   p.second = static_cast<int>(secs % 60);

@@ -49,8 +49,11 @@ constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) noexcept {
   return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
+// Day 0 of automation dates, 30 December 1899, in days since 1970-01-01.
+inline constexpr int64_t kSerialEpoch = daysFromCivil(1899, 12, 30);
+
 constexpr int64_t daySerial(int year, int month, int day) noexcept {
-  return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - daysFromCivil(1899, 12, 30);
+  return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kSerialEpoch;
 }
 
 }  // namespace calendar
